@@ -1,0 +1,6 @@
+#include "processing/MURLAPAudioProcessor.h"
+
+juce::AudioProcessorEditor* MURLAPAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
