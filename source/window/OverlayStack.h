@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+// The window's modal overlays (the dialog hosts), oldest first. While one is up, the newest covers the whole
+// window, stands in front of every other child and holds the keyboard focus. The overlays are not owned
+// here: a dialog host deletes itself at the end of its fade-out, and only a closing window deletes the ones
+// still up. Message thread only.
+class OverlayStack
+{
+public:
+    explicit OverlayStack (juce::Component& window);
+
+    void push (juce::Component& overlay);
+
+    // Takes the overlay off the stack, and with it every entry whose component has gone.
+    void remove (juce::Component& overlay);
+
+    bool hasOverlay() const { return count > 0; }
+    juce::Component* getTop() const { return top.getComponent(); }
+
+    // Gives the top overlay the whole window and brings it in front with the focus.
+    void bringTopToFront();
+
+    // For a closing window: removes and deletes every overlay still up, without fade and without result.
+    void deleteAll();
+
+private:
+    juce::Component& window;
+    std::vector<juce::Component::SafePointer<juce::Component>> stack;
+    juce::Component::SafePointer<juce::Component> top;
+    int count = 0;
+};
