@@ -1,0 +1,179 @@
+#include "processing/dsp/DetectorEq.h"
+
+#include "processing/dsp/FilterLimits.h"
+#include "processing/parameters/AdvancedTuning.h"
+
+namespace korvel::dsp
+{
+namespace
+{
+// Very close to, but not exactly, the square root of 2: the Butterworth sections were tuned with this damping.
+constexpr float pairDamping = 1.4144272f;
+constexpr float pi = 3.1415927f;
+
+using BiquadArray = std::array<float, 6>;
+
+BiquadArray makeHighPass (float cutoffHz, float fs) noexcept
+{
+    const float k = std::tan (pi * cutoffHz / fs);
+    const float n = 1.0f / (1.0f + pairDamping * k + k * k);
+    return { n, -2.0f * n, n, 1.0f, 2.0f * n * (k * k - 1.0f), (1.0f - pairDamping * k + k * k) * n };
+}
+
+BiquadArray makeLowPass (float cutoffHz, float fs) noexcept
+{
+    const float g = 1.0f / std::tan (pi * cutoffHz / fs);
+    const float n = 1.0f / (1.0f + pairDamping * g + g * g);
+    return { n, 2.0f * n, n, 1.0f, 2.0f * n * (1.0f - g * g), (1.0f - pairDamping * g + g * g) * n };
+}
+
+std::array<float, 10> frequenciesAndGains (const DetectorEqSettings& s) noexcept
+{
+    return { s.highPassHz, s.lowPassHz, s.band1Hz, s.band1Db, s.band2Hz,
+             s.band2Db,    s.band3Hz,   s.band3Db, s.band4Hz, s.band4Db };
+}
+
+float peakGainFactor (float dB) noexcept { return dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f); }
+} // namespace
+
+DetectorEqSettings getDetectorEqSettings (GateMode mode, bool mixing, const AdvancedTuning& tuning) noexcept
+{
+    const auto value = [&tuning] (TuningId id) { return tuning.get (id); };
+    const auto mixOrLive = [&] (TuningId mix, TuningId live) { return value (mixing ? mix : live); };
+
+    switch (mode)
+    {
+        case GateMode::kick:
+            return { 30.0f,
+                     5000.0f,
+                     value (TuningId::kickBdHz),
+                     1.0f,
+                     value (TuningId::kickBdDb),
+                     1800.0f,
+                     1.0f,
+                     0.0f,
+                     value (TuningId::kickSnrHz),
+                     1.0f,
+                     mixOrLive (TuningId::kickSnrMixDb, TuningId::kickSnrLiveDb),
+                     value (TuningId::kickTomHz),
+                     0.9f,
+                     mixOrLive (TuningId::kickTomMixDb, TuningId::kickTomLiveDb) };
+        case GateMode::snare:
+            return { 160.0f,
+                     5000.0f,
+                     value (TuningId::snareBdHz),
+                     1.0f,
+                     value (TuningId::snareBdDb),
+                     value (TuningId::snareCrkHz),
+                     1.0f,
+                     value (TuningId::snareCrkDb),
+                     value (TuningId::snareKikHz),
+                     1.0f,
+                     mixOrLive (TuningId::snareKikMixDb, TuningId::snareKikLiveDb),
+                     value (TuningId::snareTomHz),
+                     0.95f,
+                     mixOrLive (TuningId::snareTomMixDb, TuningId::snareTomLiveDb) };
+        case GateMode::toms:
+            return { 70.0f,
+                     5000.0f,
+                     value (TuningId::tomsBdHz),
+                     1.0f,
+                     value (TuningId::tomsBdDb),
+                     1800.0f,
+                     1.0f,
+                     0.0f,
+                     value (TuningId::tomsSnrHz),
+                     1.0f,
+                     mixOrLive (TuningId::tomsSnrMixDb, TuningId::tomsSnrLiveDb),
+                     value (TuningId::tomsKikHz),
+                     1.0f,
+                     mixOrLive (TuningId::tomsKikMixDb, TuningId::tomsKikLiveDb) };
+        case GateMode::basic:
+            break;
+    }
+    return { 20.0f, 8000.0f, 200.0f, 1.0f, 0.0f, 1800.0f, 1.0f, 0.0f, 200.0f, 1.0f, 0.0f, 350.0f, 1.0f, 0.0f };
+}
+
+void DetectorEq::prepare (const juce::dsp::ProcessSpec& stereoSpec)
+{
+    // Each stage owns coefficient storage large enough for a biquad, so that later updates only overwrite it.
+    const auto freshCoefficients = [] { return new juce::dsp::IIR::Coefficients<float> (1, 0, 0, 1, 0, 0); };
+    for (auto* pair : { &highPass, &lowPass })
+    {
+        pair->get<0>().state = freshCoefficients();
+        pair->get<1>().state = freshCoefficients();
+        pair->prepare (stereoSpec);
+    }
+    for (auto& band : peakBands)
+    {
+        band.state = freshCoefficients();
+        band.prepare (stereoSpec);
+    }
+    reset();
+    forgetAppliedSettings();
+}
+
+void DetectorEq::reset() noexcept
+{
+    highPass.reset();
+    lowPass.reset();
+    for (auto& band : peakBands)
+        band.reset();
+}
+
+void DetectorEq::forgetAppliedSettings() noexcept
+{
+    appliedMode = -1;
+    appliedMixing = false;
+}
+
+bool DetectorEq::update (const DetectorEqSettings& s, int mode, double sampleRate, bool mixing) noexcept
+{
+    const auto values = frequenciesAndGains (s);
+    if (mode == appliedMode && mixing == appliedMixing)
+    {
+        bool moved = false;
+        for (size_t i = 0; i < values.size(); ++i)
+            moved = moved || std::abs (values[i] - appliedValues[i]) > 0.01f;
+        if (!moved)
+            return false;
+    }
+
+    const auto fs = (float) sampleRate;
+    const auto limit = [sampleRate] (float hz) { return limitToNyquist (hz, sampleRate); };
+
+    const auto highPassCoefficients = makeHighPass (limit (s.highPassHz), fs);
+    *highPass.get<0>().state = highPassCoefficients;
+    *highPass.get<1>().state = highPassCoefficients;
+
+    const std::array<std::array<float, 3>, 4> bands { { { s.band1Hz, s.band1Q, s.band1Db },
+                                                        { s.band2Hz, s.band2Q, s.band2Db },
+                                                        { s.band3Hz, s.band3Q, s.band3Db },
+                                                        { s.band4Hz, s.band4Q, s.band4Db } } };
+    for (size_t i = 0; i < bands.size(); ++i)
+        *peakBands[i].state = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
+            sampleRate, limit (bands[i][0]), bands[i][1], peakGainFactor (bands[i][2]));
+
+    const auto lowPassCoefficients = makeLowPass (limit (s.lowPassHz), fs);
+    *lowPass.get<0>().state = lowPassCoefficients;
+    *lowPass.get<1>().state = lowPassCoefficients;
+
+    appliedValues = values;
+    appliedMode = mode;
+    appliedMixing = mixing;
+
+    // LIVE keeps the second sections running but out of the signal, so that switching engines does not click.
+    highPass.setBypassed<1> (!mixing);
+    lowPass.setBypassed<1> (!mixing);
+    return true;
+}
+
+void DetectorEq::process (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const juce::dsp::ProcessContextReplacing<float> context (block);
+    highPass.process (context);
+    for (auto& band : peakBands)
+        band.process (context);
+    lowPass.process (context);
+}
+} // namespace korvel::dsp

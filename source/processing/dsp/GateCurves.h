@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+// Small pure functions shared by the gate's stages: fuzzy ramps used as feature tests, two interpolated curve
+// tables, the Debleed mappings and the split of the Tail time. All are safe on the audio thread and allocate nothing.
+namespace korvel::dsp
+{
+// Single-precision guards against division by zero, as the feature tests were tuned with them.
+constexpr float spanGuard = 1e-6f;
+constexpr float ratioGuard = 1e-9f;
+
+float risingRamp01 (float x, float lo, float hi) noexcept;
+float fallingRamp01 (float x, float lo, float hi) noexcept;
+// a / b compared with a rising ramp from lo to hi.
+float ratioRisingRamp01 (float a, float b, float lo, float hi) noexcept;
+// a / b compared with a falling ramp: 1 at or below lo, 0 at or above hi.
+float ratioFallingRamp01 (float a, float b, float hi, float lo) noexcept;
+// 0 outside (a, d), 1 on [b, c], linear flanks between.
+float trapezoid01 (float x, float a, float b, float c, float d) noexcept;
+
+// 6x^5 - 15x^4 + 10x^3 and (1 - cos(pi x)) / 2 on [0, 1], read from 512-entry tables.
+float smootherStep01 (float x) noexcept;
+float raisedCosine01 (float x) noexcept;
+
+// 0 % splits at 3 kHz, 50 % at 1.5 kHz, 75 % and above at 750 Hz.
+float debleedPercentToCutoffHz (float percent) noexcept;
+// Four segments of 25 % that add 7 dB each: 100 % reduces the high band by 28 dB.
+float debleedPercentToDepth (float percent) noexcept;
+
+enum class GateMode
+{
+    basic = 0,
+    kick = 1,
+    snare = 2,
+    toms = 3
+};
+
+// Any value outside 1 to 3 plays as Basic.
+GateMode gateModeFromIndex (int mode) noexcept;
+
+// A per-mode constant, read with the mode of the chunk.
+template <typename T>
+struct PerMode
+{
+    T basic, kick, snare, toms;
+
+    constexpr T operator[] (GateMode mode) const noexcept
+    {
+        switch (mode)
+        {
+            case GateMode::kick:
+                return kick;
+            case GateMode::snare:
+                return snare;
+            case GateMode::toms:
+                return toms;
+            case GateMode::basic:
+                break;
+        }
+        return basic;
+    }
+};
+
+struct TailSplit
+{
+    float holdPartMs;
+    float releaseMs;
+};
+
+// The Tail knob sets both how long the gate holds after a hit and the time constant of its release.
+TailSplit splitTailTime (float tailMs, int mode) noexcept;
+
+// exp() of an argument that seldom changes from one chunk to the next.
+class ExpCache
+{
+public:
+    float evaluate (double x) noexcept
+    {
+        if (!(x == argument))
+        {
+            argument = x;
+            result = (float) std::exp (x);
+        }
+        return result;
+    }
+
+private:
+    double argument = std::numeric_limits<double>::quiet_NaN();
+    float result = 0.0f;
+};
+
+// A cutoff counts as moved once it is more than a hundredth of a hertz away.
+constexpr bool cutoffMoved (float a, float b) noexcept { return std::abs (a - b) > 0.01f; }
+
+// juce::Decibels::decibelsToGain with its -100 dB floor, without pulling JUCE into every stage.
+inline float decibelsToGain (float dB) noexcept { return dB > -100.0f ? std::pow (10.0f, dB * 0.05f) : 0.0f; }
+
+// Halves away from zero, as juce::roundToInt does for the positive values used here.
+inline int roundToInt (double x) noexcept { return (int) std::lround (x); }
+
+template <typename T>
+constexpr T clamp (T x, T lo, T hi) noexcept
+{
+    return x < lo ? lo : (hi < x ? hi : x);
+}
+} // namespace korvel::dsp
