@@ -1,11 +1,22 @@
+#include "platform/AppDataFolder.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
-// Every test runs on a thread that JUCE knows as its message thread, as a plug-in's message-thread code would.
+// Every test runs on a thread that JUCE knows as its message thread, as a plug-in's message-thread code would,
+// and with an application-data folder of its own, so that no test reads or writes a real user's presets.
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+
+    const juce::TemporaryFile appData;
+    appData.getFile().createDirectory();
+    korvel::platform::FixedAppDataFolder folder (appData.getFile());
+    const korvel::platform::AppDataFolders::ScopedReplacement useIt (folder);
+
+    const auto result = RUN_ALL_TESTS();
+    appData.getFile().deleteRecursively();
+    return result;
 }

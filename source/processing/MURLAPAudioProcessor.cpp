@@ -1,23 +1,192 @@
 #include "processing/MURLAPAudioProcessor.h"
 
+#include "processing/parameters/ParameterLayout.h"
+
+namespace
+{
+using korvel::params::ParameterId;
+
+constexpr int minimumChunkSamples = 32768;
+constexpr double lookaheadSeconds = 0.012;
+} // namespace
+
 MURLAPAudioProcessor::MURLAPAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , apvts (*this, nullptr, "MURLParams", createParameterLayout())
+    , messagePoller ([this] { handleAsyncUpdate(); })
 {
+    for (std::size_t i = 0; i < korvel::params::parameterCount; ++i)
+        rawParameterValues[i] = apvts.getRawParameterValue (korvel::params::parameterIdentifiers[i]);
+
+    for (std::size_t bit = 0; bit < korvel::params::watchedParameterCount; ++bit)
+    {
+        const auto* id = korvel::params::identifierOf (korvel::params::watchedParameterOrder[bit]);
+        watchedParameterIds[bit] = id;
+        watchedParameters[bit] = apvts.getParameter (id);
+        if (watchedParameters[bit] != nullptr)
+            apvts.addParameterListener (id, this);
+    }
+
+    messagePoller.start();
 }
 
-MURLAPAudioProcessor::~MURLAPAudioProcessor() = default;
+MURLAPAudioProcessor::~MURLAPAudioProcessor()
+{
+    messagePoller.stop();
+    cancelPendingUpdate();
+    changeMessagePending.store (false);
 
-void MURLAPAudioProcessor::prepareToPlay (double, int) { }
+    for (const auto& id : watchedParameterIds)
+        if (id.isNotEmpty())
+            apvts.removeParameterListener (id, this);
+}
 
-void MURLAPAudioProcessor::releaseResources() { }
+juce::AudioProcessorValueTreeState::ParameterLayout MURLAPAudioProcessor::createParameterLayout()
+{
+    return korvel::params::createParameterLayout();
+}
+
+int MURLAPAudioProcessor::wantedLatencySamples (double sampleRate, bool mixing) noexcept
+{
+    // std::round takes halves away from zero.
+    return mixing ? static_cast<int> (std::round (sampleRate * lookaheadSeconds)) : 0;
+}
+
+void MURLAPAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const juce::ScopedLock lock (stateLock);
+
+    const auto chunk = juce::jmax (maximumExpectedSamplesPerBlock, minimumChunkSamples);
+    chunkSize.store (chunk, std::memory_order_release);
+
+    lookaheadDelay.prepare (sampleRate, chunk);
+
+    const auto wanted = wantedLatencySamples (sampleRate, isMixingEngine());
+    if (wanted != lastLatencyRequest.load())
+        requestLatency (wanted);
+    requestedLatency = wanted;
+
+    // Hosts read the latency as soon as prepare returns, and a render may start at once: waiting for the
+    // poller's next tick would put the whole track 12 ms late. The poller still carries changes made while
+    // playing; it finds this one already reported and leaves it.
+    setLatencySamples (wanted);
+}
+
+void MURLAPAudioProcessor::releaseResources()
+{
+    cancelPendingUpdate();
+    changeMessagePending.store (false);
+}
+
+void MURLAPAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto chunk = chunkSize.load (std::memory_order_acquire);
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+    if (chunk < 1 || numSamples < 1 || numChannels < 1)
+        return;
+
+    if (numSamples <= chunk)
+    {
+        processChunk (buffer);
+        return;
+    }
+
+    // Longer blocks are cut into views of the same channel memory, so the audio is processed in place.
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), numChannels, start,
+                                       juce::jmin (chunk, numSamples - start));
+        processChunk (view);
+    }
+}
+
+void MURLAPAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (chunkSize.load (std::memory_order_acquire) < 1)
+        return;
+
+    // The same delay line as the processed path, so that switching bypass in either direction keeps the
+    // signal continuous and in time.
+    lookaheadDelay.processBlock (buffer, getLatencyInForce());
+    for (int channel = korvel::dsp::LookaheadDelay::channels; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+}
+
+double MURLAPAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 
 bool MURLAPAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    const auto main = layouts.getMainOutputChannelSet();
-    return (main == juce::AudioChannelSet::mono() || main == juce::AudioChannelSet::stereo())
-           && main == layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+    const auto channels = output.size();
+    return (channels == 1 || channels == 2) && layouts.getMainInputChannelSet() == output;
 }
 
-void MURLAPAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) { }
+void MURLAPAudioProcessor::requestLatency (int samples) noexcept
+{
+    if (samples == lastLatencyRequest.load (std::memory_order_acquire))
+        return;
+
+    lastLatencyRequest.store (samples, std::memory_order_release);
+    pendingLatency.store (samples, std::memory_order_release);
+    latencyChanged.store (true, std::memory_order_release);
+    messagePoller.request();
+}
+
+void MURLAPAudioProcessor::notifyStateChanged() noexcept
+{
+    if (!changeMessagePending.exchange (true, std::memory_order_acq_rel))
+        messagePoller.request();
+}
+
+void MURLAPAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    slotUpdatePending.store (true, std::memory_order_release);
+    messagePoller.request();
+}
+
+void MURLAPAudioProcessor::handleAsyncUpdate()
+{
+    slotUpdatePending.exchange (false, std::memory_order_acq_rel);
+
+    const auto latencyWasChanged = latencyChanged.exchange (false, std::memory_order_acq_rel);
+    const auto changeWasPending = changeMessagePending.exchange (false, std::memory_order_acq_rel);
+
+    if (latencyWasChanged)
+    {
+        const auto latency = pendingLatency.load (std::memory_order_acquire);
+        if (latency != getLatencySamples())
+            setLatencySamples (latency);
+    }
+
+    if (changeWasPending)
+        sendChangeMessage();
+}
+
+void MURLAPAudioProcessor::addWaveformViewer() noexcept
+{
+    viewerCount.fetch_add (1, std::memory_order_acq_rel);
+    viewerRequest.store (true, std::memory_order_release);
+}
+
+void MURLAPAudioProcessor::removeWaveformViewer() noexcept
+{
+    // More closes than opens must not leave the count negative or the audio thread capturing for nobody.
+    if (viewerCount.fetch_sub (1, std::memory_order_acq_rel) <= 1)
+    {
+        viewerCount.store (0, std::memory_order_release);
+        viewerRequest.store (false, std::memory_order_release);
+    }
+}
+
+void MURLAPAudioProcessor::renewWaveformRequest() noexcept
+{
+    if (viewerCount.load (std::memory_order_acquire) > 0)
+        viewerRequest.store (true, std::memory_order_release);
+}

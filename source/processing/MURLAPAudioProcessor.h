@@ -1,38 +1,114 @@
 #pragma once
 
+#include "processing/dsp/LookaheadDelay.h"
+#include "processing/parameters/ParameterIds.h"
+#include "processing/realtime/MessageThreadPoller.h"
+#include "processing/realtime/WaveformRing.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The shell that faces the host: buses, parameters, state and the per-block entry point.
-// processBlock runs on the audio thread; everything else on the message thread.
-class MURLAPAudioProcessor : public juce::AudioProcessor
+#include <array>
+#include <atomic>
+
+// The plug-in as the host sees it: buses, the 14 parameters, latency and tail, the block entry points and the
+// hand-over from the audio thread to the message thread. It owns the objects that do the work and forwards to
+// them. processBlock and processBlockBypassed run on the audio thread and never lock; the rest runs on the
+// message thread unless a comment says otherwise.
+class MURLAPAudioProcessor : public juce::AudioProcessor,
+                             public juce::ChangeBroadcaster,
+                             public juce::AsyncUpdater,
+                             public juce::AudioProcessorValueTreeState::Listener
 {
 public:
+    using ParameterId = korvel::params::ParameterId;
+
     MURLAPAudioProcessor();
     ~MURLAPAudioProcessor() override;
 
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
-
     const juce::String getName() const override { return "MURL"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    // The host's own bypass: the input, held back by the latency in force so that the track stays in time.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override { }
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override { }
-
     void getStateInformation (juce::MemoryBlock&) override { }
     void setStateInformation (const void*, int) override { }
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void handleAsyncUpdate() override;
+    void parameterChanged (const juce::String& parameterId, float newValue) override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // Any thread, the audio thread included: asks for one change message to the window on the next poller tick.
+    void notifyStateChanged() noexcept;
+    // Audio thread: asks the message thread to report a new lookahead latency to the host.
+    void requestLatency (int samples) noexcept;
+    // The latency the audio path uses from now on; the host learns of it on the next poller tick.
+    int getLatencyInForce() const noexcept { return lastLatencyRequest.load (std::memory_order_acquire); }
+    // The largest number of samples one call of the per-chunk core is given; 0 before the first prepareToPlay.
+    int getChunkSize() const noexcept { return chunkSize.load (std::memory_order_acquire); }
+
+    // A parameter's raw value as the audio thread reads it; 0 for a parameter the tree does not have.
+    float getRawValue (ParameterId id) const noexcept
+    {
+        const auto* value = rawParameterValues[korvel::params::indexOf (id)];
+        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+    }
+
+    // Waveform data for open windows: each window adds itself once and removes itself when it closes.
+    void addWaveformViewer() noexcept;
+    void removeWaveformViewer() noexcept;
+    // Raises the request again after the audio thread saw no viewer, as long as a window is open.
+    void renewWaveformRequest() noexcept;
+    bool isWaveformRequested() const noexcept { return viewerRequest.load (std::memory_order_acquire); }
+    int getWaveformViewerCount() const noexcept { return viewerCount.load (std::memory_order_acquire); }
+    WaveformRing& getWaveformRing() noexcept { return waveformRing; }
+
+    juce::AudioProcessorValueTreeState apvts;
+    // Guards the A/B slots, their paths, baselines and dirty state, and the host state. Never taken by the
+    // audio thread. Taken before the parameter tree's own lock.
+    juce::CriticalSection stateLock;
+
+    // The 13 parameters the A/B comparison watches, in bit order; null where the tree has no such parameter.
+    std::array<juce::String, korvel::params::watchedParameterCount> watchedParameterIds;
+    std::array<juce::RangedAudioParameter*, korvel::params::watchedParameterCount> watchedParameters {};
 
 private:
+    // The per-chunk core: processes at most getChunkSize() samples in place. Audio thread.
+    void processChunk (juce::AudioBuffer<float>& chunk);
+
+    static int wantedLatencySamples (double sampleRate, bool mixing) noexcept;
+    bool isMixingEngine() const noexcept { return getRawValue (ParameterId::mixing) > 0.5f; }
+
+    WaveformRing waveformRing;
+    std::atomic<bool> slotUpdatePending { false };
+    korvel::rt::MessageThreadPoller messagePoller;
+    std::array<std::atomic<float>*, korvel::params::parameterCount> rawParameterValues {};
+    std::atomic<bool> changeMessagePending { false };
+
+    std::atomic<int> lastLatencyRequest { 0 };
+    std::atomic<int> pendingLatency { 0 };
+    std::atomic<bool> latencyChanged { false };
+    std::atomic<int> chunkSize { 0 };
+
+    std::atomic<bool> viewerRequest { false };
+    std::atomic<int> viewerCount { 0 };
+
+    korvel::dsp::LookaheadDelay lookaheadDelay;
+    int requestedLatency = 0; // the lookahead the core asked for last; audio thread and prepareToPlay only
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MURLAPAudioProcessor)
 };

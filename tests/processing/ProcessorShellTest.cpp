@@ -2,11 +2,119 @@
 
 #include <gtest/gtest.h>
 
-TEST (ProcessorShell, AcceptsMonoAndStereoButNotMixedLayouts)
+namespace
+{
+juce::AudioProcessor::BusesLayout layoutOf (juce::AudioChannelSet in, juce::AudioChannelSet out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+TEST (ProcessorShell, AcceptsMatchingMonoOrStereoBusesOnly)
+{
+    using Set = juce::AudioChannelSet;
+    MURLAPAudioProcessor processor;
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layoutOf (Set::mono(), Set::mono())));
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::mono())));
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layoutOf (Set::disabled(), Set::stereo())));
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layoutOf (Set::createLCR(), Set::createLCR())));
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layoutOf (Set::create5point1(), Set::create5point1())));
+}
+
+TEST (ProcessorShell, IdentityAndPrograms)
 {
     MURLAPAudioProcessor processor;
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::stereo());
-    layout.outputBuses.add (juce::AudioChannelSet::mono());
-    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout));
+    EXPECT_EQ (processor.getName(), "MURL");
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.apvts.state.getType().toString(), "MURLParams");
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
 }
+
+TEST (ProcessorShell, RawValuesFollowTheParameters)
+{
+    using Id = korvel::params::ParameterId;
+    MURLAPAudioProcessor processor;
+    EXPECT_FLOAT_EQ (processor.getRawValue (Id::threshold), -24.0f);
+    EXPECT_FLOAT_EQ (processor.getRawValue (Id::mixing), 1.0f);
+
+    auto* tail = processor.apvts.getParameter ("Tail");
+    tail->setValueNotifyingHost (tail->convertTo0to1 (300.0f));
+    EXPECT_FLOAT_EQ (processor.getRawValue (Id::tail), 300.0f);
+
+    // The A/B comparison's order, which differs from the raw values' order at the two sidechain filters.
+    EXPECT_EQ (processor.watchedParameterIds[10], "ScTransientDesigner");
+    EXPECT_EQ (processor.watchedParameterIds[11], "ScLpfFreq");
+    EXPECT_EQ (processor.watchedParameters[12], processor.apvts.getParameter ("Bypass"));
+}
+
+class ChangeCounter : public juce::ChangeListener
+{
+public:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++messages; }
+    int messages = 0;
+};
+
+TEST (ProcessorShell, ABurstOfStateChangesSendsOneChangeMessage)
+{
+    MURLAPAudioProcessor processor;
+    ChangeCounter counter;
+    processor.addChangeListener (&counter);
+
+    for (int i = 0; i < 5; ++i)
+        processor.notifyStateChanged();
+    processor.handleAsyncUpdate();
+    processor.dispatchPendingMessages();
+    processor.handleAsyncUpdate();
+    processor.dispatchPendingMessages();
+    EXPECT_EQ (counter.messages, 1);
+
+    processor.removeChangeListener (&counter);
+}
+
+TEST (ProcessorShell, ReleaseResourcesDropsAPendingChangeMessage)
+{
+    MURLAPAudioProcessor processor;
+    ChangeCounter counter;
+    processor.addChangeListener (&counter);
+
+    processor.notifyStateChanged();
+    processor.releaseResources();
+    processor.handleAsyncUpdate();
+    processor.dispatchPendingMessages();
+    EXPECT_EQ (counter.messages, 0);
+
+    processor.removeChangeListener (&counter);
+}
+
+TEST (ProcessorShell, WaveformDataIsRequestedWhileAnyWindowIsOpen)
+{
+    MURLAPAudioProcessor processor;
+    EXPECT_FALSE (processor.isWaveformRequested());
+
+    processor.addWaveformViewer();
+    processor.addWaveformViewer();
+    processor.removeWaveformViewer();
+    EXPECT_TRUE (processor.isWaveformRequested());
+    EXPECT_EQ (processor.getWaveformViewerCount(), 1);
+
+    processor.removeWaveformViewer();
+    EXPECT_FALSE (processor.isWaveformRequested());
+    processor.renewWaveformRequest();
+    EXPECT_FALSE (processor.isWaveformRequested());
+
+    // More closes than opens.
+    processor.removeWaveformViewer();
+    EXPECT_EQ (processor.getWaveformViewerCount(), 0);
+    EXPECT_FALSE (processor.isWaveformRequested());
+}
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Replaceable.h"
+
+namespace korvel::platform
+{
+// Which of Ctrl, the Windows key and Alt are held at this moment, read from the keyboard itself rather than
+// from the last mouse or key event, as the host-automation gesture of a Ctrl+Windows click needs.
+struct HeldModifierKeys
+{
+    bool ctrl = false;
+    bool windows = false;
+    bool alt = false;
+};
+
+class ModifierKeys
+{
+public:
+    virtual ~ModifierKeys() = default;
+
+    virtual HeldModifierKeys held() const noexcept = 0;
+
+    static ModifierKeys& system();
+};
+
+using ModifierKeySources = Replaceable<ModifierKeys>;
+
+inline HeldModifierKeys heldModifierKeys() noexcept { return ModifierKeySources::get().held(); }
+} // namespace korvel::platform
