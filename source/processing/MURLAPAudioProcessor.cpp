@@ -1,5 +1,6 @@
 #include "processing/MURLAPAudioProcessor.h"
 
+#include "processing/dsp/GateCurves.h"
 #include "processing/parameters/ParameterLayout.h"
 
 namespace
@@ -8,6 +9,7 @@ using korvel::params::ParameterId;
 
 constexpr int minimumChunkSamples = 32768;
 constexpr double lookaheadSeconds = 0.012;
+constexpr float shortestTailMs = 5.0f;
 } // namespace
 
 MURLAPAudioProcessor::MURLAPAudioProcessor()
@@ -119,7 +121,30 @@ void MURLAPAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
         buffer.clear (channel, 0, buffer.getNumSamples());
 }
 
-double MURLAPAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+double MURLAPAudioProcessor::getTailLengthSeconds() const
+{
+    const auto tailMs = juce::jmax (getRawValue (ParameterId::tail), shortestTailMs);
+    const auto mode = juce::roundToInt (getRawValue (ParameterId::mode));
+    const auto split = korvel::dsp::splitTailTime (tailMs, mode);
+    const auto holdMs = juce::jmax (getRawValue (ParameterId::hold), 0.0f);
+    return juce::jmax (0.0, static_cast<double> (split.holdPartMs + split.releaseMs + holdMs) * 0.001);
+}
+
+int MURLAPAudioProcessor::selectedModeIndex() const noexcept
+{
+    // Truncated toward zero and held to the four modes: a stray -0.5 is Basic, a stray 3.7 is Toms.
+    return juce::jlimit (0, 3, static_cast<int> (getRawValue (ParameterId::mode)));
+}
+
+float MURLAPAudioProcessor::getModeCutoffHz() const noexcept
+{
+    return mixingDebleedSettings.getModeCutoffHz (selectedModeIndex());
+}
+
+float MURLAPAudioProcessor::getEffectiveCutHz() const noexcept
+{
+    return isMixingEngine() && isMixingDebleedEnabled() ? getModeCutoffHz() : getTuningValue (TuningId::cutHz);
+}
 
 bool MURLAPAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "processing/dsp/LookaheadDelay.h"
+#include "processing/parameters/AdvancedTuning.h"
+#include "processing/parameters/MixingDebleedSettings.h"
 #include "processing/parameters/ParameterIds.h"
 #include "processing/realtime/MessageThreadPoller.h"
 #include "processing/realtime/WaveformRing.h"
@@ -77,6 +79,22 @@ public:
     int getWaveformViewerCount() const noexcept { return viewerCount.load (std::memory_order_acquire); }
     WaveformRing& getWaveformRing() noexcept { return waveformRing; }
 
+    // The advanced panel's values and the NEW engine's settings, read by the window and once per chunk by the
+    // audio thread.
+    float getTuningValue (TuningId id) const noexcept { return advancedTuning.get (id); }
+    bool isShellOn() const noexcept { return advancedTuning.isShellOn(); }
+    bool isLearnOn() const noexcept { return advancedTuning.isLearnOn(); }
+    int getGraphMode() const noexcept { return advancedTuning.getGraphMode(); }
+    bool isDebMixOn() const noexcept { return advancedTuning.isDebMixOn(); }
+    bool isMixingDebleedEnabled() const noexcept { return mixingDebleedSettings.isEnabled(); }
+    bool isSnarePlusEnabled() const noexcept { return mixingDebleedSettings.isSnarePlusEnabled(); }
+    float getNewEngineValue (int index) const noexcept { return mixingDebleedSettings.getNewEngineValue (index); }
+    // The NEW engine's band split for the mode now selected.
+    float getModeCutoffHz() const noexcept;
+    // What the "CUT Hz" knob shows: the NEW engine's split while that engine runs, else the old path's cutoff.
+    float getEffectiveCutHz() const noexcept;
+    const EngineReadouts& getEngineReadouts() const noexcept { return engineReadouts; }
+
     juce::AudioProcessorValueTreeState apvts;
     // Guards the A/B slots, their paths, baselines and dirty state, and the host state. Never taken by the
     // audio thread. Taken before the parameter tree's own lock.
@@ -92,12 +110,17 @@ private:
 
     static int wantedLatencySamples (double sampleRate, bool mixing) noexcept;
     bool isMixingEngine() const noexcept { return getRawValue (ParameterId::mixing) > 0.5f; }
+    int selectedModeIndex() const noexcept;
 
     WaveformRing waveformRing;
     std::atomic<bool> slotUpdatePending { false };
     korvel::rt::MessageThreadPoller messagePoller;
     std::array<std::atomic<float>*, korvel::params::parameterCount> rawParameterValues {};
     std::atomic<bool> changeMessagePending { false };
+
+    AdvancedTuning advancedTuning;
+    MixingDebleedSettings mixingDebleedSettings;
+    EngineReadouts engineReadouts;
 
     std::atomic<int> lastLatencyRequest { 0 };
     std::atomic<int> pendingLatency { 0 };

@@ -118,3 +118,59 @@ TEST (ProcessorShell, WaveformDataIsRequestedWhileAnyWindowIsOpen)
     EXPECT_FALSE (processor.isWaveformRequested());
 }
 } // namespace
+
+namespace
+{
+void setParameter (MURLAPAudioProcessor& processor, const char* id, float value)
+{
+    auto* p = processor.apvts.getParameter (id);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+struct TailCase
+{
+    float tailMs;
+    int mode;
+    float holdMs;
+    double expectedSeconds;
+};
+
+void PrintTo (const TailCase& c, std::ostream* os)
+{
+    *os << c.tailMs << " ms, mode " << c.mode << ", hold " << c.holdMs;
+}
+
+class TailLength : public testing::TestWithParam<TailCase>
+{
+};
+
+// The hold part and the release of the Tail knob, plus the de-bleed hold.
+TEST_P (TailLength, AddsTheGateHoldItsReleaseAndTheHold)
+{
+    MURLAPAudioProcessor processor;
+    setParameter (processor, "Tail", GetParam().tailMs);
+    setParameter (processor, "Mode", static_cast<float> (GetParam().mode));
+    setParameter (processor, "Hold", GetParam().holdMs);
+    EXPECT_NEAR (processor.getTailLengthSeconds(), GetParam().expectedSeconds, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P (TailModeAndHold, TailLength,
+                          testing::Values (TailCase { 100.0f, 0, 50.0f, (52.0 + 67.0 + 50.0) * 0.001 },
+                                           TailCase { 100.0f, 1, 50.0f, (52.0 + 48.8 + 50.0) * 0.001 },
+                                           TailCase { 100.0f, 3, 0.0f, (52.0 + 90.4) * 0.001 },
+                                           TailCase { 5.0f, 2, 0.0f, (1.0 + 4.0) * 0.001 },
+                                           TailCase { 30.0f, 0, 500.0f, (6.0 + 24.0 + 500.0) * 0.001 }));
+
+TEST (ProcessorShell, CutKnobShowsTheNewEngineSplitOnlyWhileThatEngineRuns)
+{
+    MURLAPAudioProcessor processor;
+    setParameter (processor, "Mode", 3.0f);
+    EXPECT_FLOAT_EQ (processor.getModeCutoffHz(), 800.0f);
+    EXPECT_FLOAT_EQ (processor.getEffectiveCutHz(), 800.0f);
+
+    setParameter (processor, "Mixing", 0.0f);
+    EXPECT_TRUE (processor.isMixingDebleedEnabled());
+    EXPECT_FLOAT_EQ (processor.getEffectiveCutHz(), processor.getTuningValue (TuningId::cutHz));
+    EXPECT_FLOAT_EQ (processor.getEffectiveCutHz(), 330.0f);
+}
+} // namespace
