@@ -1,6 +1,7 @@
 #include "window/OverlayStack.h"
 
-OverlayStack::OverlayStack (juce::Component& windowToCover) : window (windowToCover)
+OverlayStack::OverlayStack (juce::Component& windowToCover)
+    : window (windowToCover)
 {
 }
 
@@ -19,14 +20,15 @@ void OverlayStack::push (juce::Component& overlay)
 
 void OverlayStack::remove (juce::Component& overlay)
 {
-    std::erase_if (stack, [&overlay] (const auto& entry) { return entry == nullptr || entry.getComponent() == &overlay; });
+    std::erase_if (stack,
+                   [&overlay] (const auto& entry) { return entry == nullptr || entry.getComponent() == &overlay; });
     top = stack.empty() ? nullptr : stack.back().getComponent();
     count = static_cast<int> (stack.size());
 }
 
 void OverlayStack::bringTopToFront()
 {
-    if (! hasOverlay() || top == nullptr)
+    if (!hasOverlay() || top == nullptr)
         return;
 
     top->setBounds (window.getLocalBounds());

@@ -4,23 +4,20 @@
 
 namespace
 {
-bool naturallyBefore (const juce::String& a, const juce::String& b)
-{
-    return a.compareNatural (b, false) < 0;
-}
+bool naturallyBefore (const juce::String& a, const juce::String& b) { return a.compareNatural (b, false) < 0; }
 
 void sortByLowerCaseId (std::vector<PresetListEntry>& entries)
 {
-    std::stable_sort (entries.begin(), entries.end(), [] (const auto& a, const auto& b) {
-        return naturallyBefore (a.id.toLowerCase(), b.id.toLowerCase());
-    });
+    std::stable_sort (entries.begin(), entries.end(),
+                      [] (const auto& a, const auto& b)
+                      { return naturallyBefore (a.id.toLowerCase(), b.id.toLowerCase()); });
 }
 } // namespace
 
 bool PresetList::isFactoryPresetPath (const juce::String& id)
 {
     const auto path = id.trim().replaceCharacter ('\\', '/');
-    return path.containsChar ('/') && ! path.startsWithIgnoreCase ("User/");
+    return path.containsChar ('/') && !path.startsWithIgnoreCase ("User/");
 }
 
 juce::String PresetList::nameOf (const juce::String& path)
@@ -31,10 +28,7 @@ juce::String PresetList::nameOf (const juce::String& path)
     return path.substring (slash + 1);
 }
 
-PresetListEntry PresetList::makeEntry (const juce::String& id)
-{
-    return { id, nameOf (id), isFactoryPresetPath (id) };
-}
+PresetListEntry PresetList::makeEntry (const juce::String& id) { return { id, nameOf (id), isFactoryPresetPath (id) }; }
 
 std::vector<PresetListEntry> PresetList::build (const juce::StringArray& ids)
 {
@@ -43,7 +37,8 @@ std::vector<PresetListEntry> PresetList::build (const juce::StringArray& ids)
     for (const auto& id : ids)
         list.push_back (makeEntry (id));
 
-    std::stable_sort (list.begin(), list.end(), [] (const auto& a, const auto& b) { return naturallyBefore (a.id, b.id); });
+    std::stable_sort (list.begin(), list.end(),
+                      [] (const auto& a, const auto& b) { return naturallyBefore (a.id, b.id); });
 
     if (list.empty())
         list.push_back (makeEntry (defaultPresetId));
@@ -62,8 +57,9 @@ PresetBrowserTree PresetList::collectTree (const std::vector<PresetListEntry>& l
     {
         const auto slash = entry.id.indexOfChar ('/');
         if (slash >= 1 && slash <= entry.id.length() - 2)
-            tree.folders[entry.id.substring (0, slash)].push_back ({ entry.id, entry.id.substring (slash + 1), entry.isFactory });
-        else if (! factoryNames.contains (entry.id, true))
+            tree.folders[entry.id.substring (0, slash)].push_back (
+                { entry.id, entry.id.substring (slash + 1), entry.isFactory });
+        else if (!factoryNames.contains (entry.id, true))
             tree.roots.push_back (entry);
     }
 
@@ -82,9 +78,8 @@ juce::StringArray PresetList::sortedFolderNames (const PresetBrowserTree& tree)
     std::vector<juce::String> names;
     for (const auto& folder : tree.folders)
         names.push_back (folder.first);
-    std::stable_sort (names.begin(), names.end(), [] (const auto& a, const auto& b) {
-        return naturallyBefore (a.toLowerCase(), b.toLowerCase());
-    });
+    std::stable_sort (names.begin(), names.end(),
+                      [] (const auto& a, const auto& b) { return naturallyBefore (a.toLowerCase(), b.toLowerCase()); });
 
     juce::StringArray result;
     for (const auto& name : names)
@@ -92,7 +87,8 @@ juce::StringArray PresetList::sortedFolderNames (const PresetBrowserTree& tree)
     return result;
 }
 
-juce::String PresetList::stepFrom (const std::vector<PresetListEntry>& list, const juce::String& currentPath, int direction)
+juce::String PresetList::stepFrom (const std::vector<PresetListEntry>& list, const juce::String& currentPath,
+                                   int direction)
 {
     if (list.empty())
         return {};
@@ -101,7 +97,8 @@ juce::String PresetList::stepFrom (const std::vector<PresetListEntry>& list, con
     if (current.isEmpty())
         current = list.front().id;
 
-    const auto found = std::find_if (list.begin(), list.end(), [&] (const auto& e) { return e.id.equalsIgnoreCase (current); });
+    const auto found
+        = std::find_if (list.begin(), list.end(), [&] (const auto& e) { return e.id.equalsIgnoreCase (current); });
     const auto index = found == list.end() ? 0 : static_cast<int> (std::distance (list.begin(), found));
     const auto size = static_cast<int> (list.size());
     return list[static_cast<size_t> (((index + direction) % size + size) % size)].id;

@@ -23,18 +23,19 @@ class InfoKeyListener final : public juce::KeyListener
 {
 public:
     InfoKeyListener (juce::Component& windowToDrive, std::function<bool()> enabled)
-        : window (&windowToDrive), shortcutsEnabled (std::move (enabled))
+        : window (&windowToDrive)
+        , shortcutsEnabled (std::move (enabled))
     {
     }
 
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override
     {
         auto* target = window.getComponent();
-        if (target == nullptr || Shortcuts::isTypingIntoText() || (shortcutsEnabled && ! shortcutsEnabled()))
+        if (target == nullptr || Shortcuts::isTypingIntoText() || (shortcutsEnabled && !shortcutsEnabled()))
             return false;
 
         const auto command = Shortcuts::commandForKey (key);
-        if (! command.has_value())
+        if (!command.has_value())
             return false;
 
         target->handleCommandMessage (static_cast<int> (*command));
@@ -54,7 +55,7 @@ std::optional<WindowCommand> Shortcuts::commandForKey (const juce::KeyPress& key
         if (letter == shortcut.letter)
             return shortcut.command;
 
-    if (! key.getModifiers().isShiftDown())
+    if (!key.getModifiers().isShiftDown())
         return std::nullopt;
     if (key.getKeyCode() == juce::KeyPress::rightKey)
         return WindowCommand::nextPreset;
@@ -72,7 +73,7 @@ bool Shortcuts::isTypingIntoText()
 }
 
 std::unique_ptr<juce::KeyListener> Shortcuts::createKeyListener (juce::Component& window,
-                                                                  std::function<bool()> shortcutsEnabled)
+                                                                 std::function<bool()> shortcutsEnabled)
 {
     return std::make_unique<InfoKeyListener> (window, std::move (shortcutsEnabled));
 }

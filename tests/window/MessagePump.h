@@ -15,7 +15,7 @@ inline void pumpMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
     while (juce::Time::getMillisecondCounterHiRes() < end)
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+        if (!juce::detail::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
 
@@ -24,8 +24,8 @@ template <typename Condition>
 bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 2000)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
-    while (! condition() && juce::Time::getMillisecondCounterHiRes() < end)
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+    while (!condition() && juce::Time::getMillisecondCounterHiRes() < end)
+        if (!juce::detail::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
     return condition();
 }

@@ -50,8 +50,8 @@ TEST (PresetList, SortsNaturallyAndIsNeverEmpty)
 
 TEST (PresetList, TreeGroupsByFirstFolder)
 {
-    const auto list = PresetList::build (ids ({ "Factory/Default", "Drums/Live/Snare", "User/Kick 10", "User/Kick 2",
-                                                "Default", "Loose", "/Odd" }));
+    const auto list = PresetList::build (
+        ids ({ "Factory/Default", "Drums/Live/Snare", "User/Kick 10", "User/Kick 2", "Default", "Loose", "/Odd" }));
     const auto tree = PresetList::collectTree (list);
 
     EXPECT_EQ (PresetList::sortedFolderNames (tree), ids ({ "Drums", "Factory", "User" }));
@@ -74,7 +74,8 @@ TEST (PresetList, EmptyTreeShowsTheDefault)
 
 TEST (PresetList, SteppingWrapsAndStartsFromTheFirstEntryForAnUnknownPath)
 {
-    const auto list = PresetList::build (ids ({ "Factory/Default", "Factory/Kick Natural Decay", "Factory/Toms Super Tight" }));
+    const auto list
+        = PresetList::build (ids ({ "Factory/Default", "Factory/Kick Natural Decay", "Factory/Toms Super Tight" }));
     EXPECT_EQ (PresetList::stepFrom (list, "Factory/Toms Super Tight", +1), "Factory/Default");
     EXPECT_EQ (PresetList::stepFrom (list, "factory/default", -1), "Factory/Toms Super Tight");
     EXPECT_EQ (PresetList::stepFrom (list, "User/Gone", +1), "Factory/Kick Natural Decay");

@@ -65,7 +65,8 @@ TEST (Shortcuts, SwitchedOffEveryKeyPassesIncludingTheArrows)
     auto listener = Shortcuts::createKeyListener (window, [] { return false; });
 
     EXPECT_FALSE (listener->keyPressed (letter ('b'), &window));
-    EXPECT_FALSE (listener->keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0), &window));
+    EXPECT_FALSE (listener->keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0),
+                                        &window));
     EXPECT_TRUE (window.received.empty());
 }
 
@@ -79,10 +80,12 @@ TEST (Shortcuts, LettersAreTextWhileATextFieldHasTheFocus)
     window.addToDesktop (0);
     window.setVisible (true);
     window.toFront (true);
-    ASSERT_TRUE (testing_support::pumpUntil ([&] {
-        field.grabKeyboardFocus();
-        return field.hasKeyboardFocus (true);
-    }));
+    ASSERT_TRUE (testing_support::pumpUntil (
+        [&]
+        {
+            field.grabKeyboardFocus();
+            return field.hasKeyboardFocus (true);
+        }));
 
     auto listener = Shortcuts::createKeyListener (window, [] { return true; });
     EXPECT_FALSE (listener->keyPressed (letter ('b'), &field));

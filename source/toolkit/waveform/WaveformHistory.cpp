@@ -113,7 +113,7 @@ void WaveformHistory::commitColumn()
 void WaveformHistory::ensureColumns()
 {
     if ((int) columns.size() != wantedColumnCount || columnCount != wantedColumnCount
-        || columnWindow != wantedWindowSamples || ! (samplesPerColumn > 0.0))
+        || columnWindow != wantedWindowSamples || !(samplesPerColumn > 0.0))
         rebuildColumns();
 }
 
@@ -148,10 +148,8 @@ void WaveformHistory::rebuildColumns()
     }
 }
 
-void WaveformHistory::computeColumnPeaks (const std::vector<float>& history,
-                                          const std::vector<std::uint8_t>& flags,
-                                          int start,
-                                          std::vector<float>& peaksOut) const
+void WaveformHistory::computeColumnPeaks (const std::vector<float>& history, const std::vector<std::uint8_t>& flags,
+                                          int start, std::vector<float>& peaksOut) const
 {
     const auto n = (std::int64_t) columnCount;
     const auto w = (std::int64_t) columnWindow;
@@ -207,7 +205,7 @@ void WaveformHistory::buildColumnSeries()
 
 bool WaveformHistory::seriesNeedRebuilding() const
 {
-    return ! seriesBuilt || builtWindow != wantedWindowSamples || builtColumnCount != wantedColumnCount
+    return !seriesBuilt || builtWindow != wantedWindowSamples || builtColumnCount != wantedColumnCount
            || std::abs (builtColumnFraction - columnFraction) > 0.00001f;
 }
 
@@ -215,7 +213,7 @@ void WaveformHistory::advanceScrollAnchor()
 {
     const auto spc = std::max ((double) wantedWindowSamples / (double) wantedColumnCount, 1.0);
 
-    if (! anchored)
+    if (!anchored)
     {
         reanchor();
         return;

@@ -71,9 +71,7 @@ public:
     static float peakToDb (float peak);
 
 private:
-    void computeColumnPeaks (const std::vector<float>& history,
-                             const std::vector<std::uint8_t>& flags,
-                             int start,
+    void computeColumnPeaks (const std::vector<float>& history, const std::vector<std::uint8_t>& flags, int start,
                              std::vector<float>& peaksOut) const;
     void commitColumn();
 

@@ -34,7 +34,6 @@ float waveformYToDb (float y, float top, float bottom)
     if (c <= top + upper)
         return std::clamp (-(c - top) / std::max (upper, 0.000001f) * -kneeDb, kneeDb, topDb);
 
-    return std::clamp (kneeDb - (c - top - upper) / std::max (span - upper, 0.000001f) * (kneeDb - floorDb),
-                       floorDb,
+    return std::clamp (kneeDb - (c - top - upper) / std::max (span - upper, 0.000001f) * (kneeDb - floorDb), floorDb,
                        kneeDb);
 }
