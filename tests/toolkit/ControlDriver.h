@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace testing_toolkit
+{
+// Puts a component in a window of its own on the (virtual) screen and drives it with mouse and key events sent
+// through the window's peer, the same way as the operating system's events reach a plug-in window.
+class ControlDriver
+{
+public:
+    explicit ControlDriver (juce::Component& control)
+        : component (control)
+    {
+        if (component.getWidth() <= 0 || component.getHeight() <= 0)
+            component.setSize (100, 40);
+
+        component.setTopLeftPosition (200, 200);
+        component.setVisible (true);
+        component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        peer = component.getPeer();
+    }
+
+    ~ControlDriver()
+    {
+        release (lastPosition, {});
+        component.removeFromDesktop();
+    }
+
+    bool hasPeer() const noexcept { return peer != nullptr; }
+
+    void move (juce::Point<float> position, juce::ModifierKeys mods = {}) { send (position, mods); }
+
+    void press (juce::Point<float> position, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        send (position, mods);
+    }
+
+    void release (juce::Point<float> position, juce::ModifierKeys mods = {})
+    {
+        send (position, mods.withoutMouseButtons());
+    }
+
+    void click (juce::Point<float> position, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier)
+    {
+        move (position);
+        press (position, buttons);
+        release (position);
+    }
+
+    void doubleClick (juce::Point<float> position)
+    {
+        click (position);
+        click (position);
+    }
+
+    void leave() { move ({ -50.0f, -50.0f }); }
+
+    bool key (const juce::KeyPress& keyPress) { return peer != nullptr && peer->handleKeyPress (keyPress); }
+
+    void type (const juce::String& text)
+    {
+        for (auto c : text)
+            key (juce::KeyPress { (int) c, {}, c });
+    }
+
+private:
+    void send (juce::Point<float> position, juce::ModifierKeys mods)
+    {
+        if (peer == nullptr)
+            return;
+
+        lastPosition = position;
+        time += 20;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, time);
+    }
+
+    juce::Component& component;
+    juce::ComponentPeer* peer = nullptr;
+    juce::Point<float> lastPosition;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
+
+// A clock that stands still until the test moves it.
+class ManualClock final : public korvel::platform::Clock
+{
+public:
+    juce::uint32 millisecondCounter() const noexcept override { return (juce::uint32) now; }
+    double highResolutionMilliseconds() const noexcept override { return (double) now; }
+
+    void advance (juce::int64 ms) noexcept { now += ms; }
+
+    juce::int64 now = 1'000'000;
+};
+
+struct ScopedManualClock
+{
+    ManualClock clock;
+    korvel::platform::Clocks::ScopedReplacement replacement { clock };
+};
+
+// Paints a component into an ARGB image of its size, over transparency.
+inline juce::Image render (juce::Component& component, float scale = 1.0f)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), false, scale);
+}
+
+// Writes a picture for people to look at when MURL_PICTURES names a folder; does nothing otherwise.
+inline void keepPicture (const juce::Image& image, const juce::String& name)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("MURL_PICTURES", {});
+    if (folder.isEmpty())
+        return;
+
+    const juce::File target = juce::File (folder).getChildFile (name + ".png");
+    target.getParentDirectory().createDirectory();
+    target.deleteFile();
+    juce::FileOutputStream out { target };
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+inline juce::Colour pixel (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y); }
+} // namespace testing_toolkit
