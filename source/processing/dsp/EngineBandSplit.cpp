@@ -1,0 +1,121 @@
+#include "processing/dsp/EngineBandSplit.h"
+
+#include <cmath>
+
+namespace korvel::dsp
+{
+namespace
+{
+constexpr double lowerBandEdgeHz = 3000.0;
+constexpr double upperBandEdgeHz = 8000.0;
+// No filter is tuned above this share of the sample rate: at low rates the 8 kHz edge would pass Nyquist.
+constexpr double highestCutoffShare = 0.49;
+
+float onePoleCoefficient (double hz, double sampleRate)
+{
+    return (float) std::exp (-2.0 * juce::MathConstants<double>::pi * std::min (hz, highestCutoffShare * sampleRate)
+                             / sampleRate);
+}
+} // namespace
+
+EngineBandSplit::EngineBandSplit() { prepare (44100.0); }
+
+void EngineBandSplit::prepare (double sampleRate)
+{
+    splitKernel = {};
+    bodyKernel = {};
+    installedSplit = installedBody = nullptr;
+    heldSplit = heldBody = nullptr;
+
+    const juce::dsp::ProcessSpec mono { sampleRate, 1, 1 };
+    for (auto& filter : splitSvf)
+    {
+        filter.prepare (mono);
+        filter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    }
+    for (auto& filter : bodySvf)
+    {
+        filter.prepare (mono);
+        filter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+    }
+
+    split3kCoef = onePoleCoefficient (lowerBandEdgeHz, sampleRate);
+    split8kCoef = onePoleCoefficient (upperBandEdgeHz, sampleRate);
+    reset();
+}
+
+void EngineBandSplit::reset() noexcept
+{
+    for (auto& history : firInput)
+        history.reset();
+    for (auto& filter : splitSvf)
+        filter.reset();
+    for (auto& filter : bodySvf)
+        filter.reset();
+    band3k.fill (0.0f);
+    band8k.fill (0.0f);
+}
+
+void EngineBandSplit::install (FirKernel& target, const Kernel& kernel,
+                               const juce::dsp::FIR::Coefficients<float>*& installed) noexcept
+{
+    if (kernel == nullptr || kernel.get() == installed || kernel->getFilterOrder() + 1 != (size_t) FirKernel::taps)
+        return;
+    target.assign (kernel->getRawCoefficients());
+    installed = kernel.get();
+}
+
+void EngineBandSplit::setSplit (float splitHz, const Kernel& kernel, bool useFir) noexcept
+{
+    useFirSplit = useFir;
+    install (splitKernel, kernel, installedSplit);
+    if (kernel != nullptr)
+        heldSplit = kernel;
+    for (auto& filter : splitSvf)
+        if (filter.getCutoffFrequency() != splitHz)
+            filter.setCutoffFrequency (splitHz);
+}
+
+void EngineBandSplit::setBody (float bodyHz, const Kernel& kernel) noexcept
+{
+    install (bodyKernel, kernel, installedBody);
+    if (kernel != nullptr)
+        heldBody = kernel;
+    for (auto& filter : bodySvf)
+        if (filter.getCutoffFrequency() != bodyHz)
+            filter.setCutoffFrequency (bodyHz);
+}
+
+void EngineBandSplit::process (const float* a, const float* d, int channels, EngineBands& out) noexcept
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto dry = d[c];
+        float low, high, body;
+        if (useFirSplit)
+        {
+            firInput[(size_t) c].push (a[c]);
+            firInput[(size_t) c].apply (splitKernel, bodyKernel, low, body);
+            high = dry - low;
+        }
+        else
+        {
+            high = splitSvf[(size_t) c].processSample (0, dry);
+            low = dry - high;
+            body = bodySvf[(size_t) c].processSample (0, low);
+        }
+
+        auto& lower = band3k[(size_t) c];
+        auto& upper = band8k[(size_t) c];
+        lower = (1.0f - split3kCoef) * high + split3kCoef * lower;
+        upper = (1.0f - split8kCoef) * high + split8kCoef * upper;
+
+        out.dry[(size_t) c] = dry;
+        out.low[(size_t) c] = low;
+        out.body[(size_t) c] = body;
+        out.high[0][(size_t) c] = lower;
+        out.high[1][(size_t) c] = upper - lower;
+        out.high[2][(size_t) c] = high - upper;
+    }
+}
+} // namespace korvel::dsp

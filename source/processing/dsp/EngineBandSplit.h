@@ -1,0 +1,62 @@
+#pragma once
+
+#include "processing/dsp/LinearPhaseFir.h"
+
+#include <array>
+#include <juce_dsp/juce_dsp.h>
+
+// The band split of the mixing de-bleed engines. Both engines read the same delayed input through the same
+// kernels, so the split runs once and both engines take its bands. The low band is either a linear-phase FIR
+// low-pass (which delays by 64 samples, so it is fed a 64-sample earlier copy of the input) or the complement of
+// a state-variable high-pass; the rest is cut into three high bands at 3 and 8 kHz. Audio thread, except prepare.
+namespace korvel::dsp
+{
+struct EngineBands
+{
+    static constexpr int channels = 2;
+    static constexpr int highBands = 3;
+
+    std::array<float, channels> dry {};  // the lookahead-delayed input, d
+    std::array<float, channels> low {};  // below the split
+    std::array<float, channels> body {}; // below the body cutoff
+    std::array<std::array<float, channels>, highBands> high {};
+};
+
+class EngineBandSplit
+{
+public:
+    using Kernel = juce::dsp::FIR::Coefficients<float>::Ptr;
+
+    EngineBandSplit();
+
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // Once a chunk. The kernels are copied only when another one is handed in; the state-variable filters are
+    // retuned only when their cutoff moved.
+    void setSplit (float splitHz, const Kernel& splitKernel, bool useFir) noexcept;
+    void setBody (float bodyHz, const Kernel& bodyKernel) noexcept;
+
+    bool usesFir() const noexcept { return useFirSplit; }
+
+    // a is the input 64 samples less delayed than d; only the FIR split reads it.
+    void process (const float* a, const float* d, int channels, EngineBands& out) noexcept;
+
+private:
+    void install (FirKernel& target, const Kernel& kernel, const juce::dsp::FIR::Coefficients<float>*& installed) noexcept;
+
+    bool useFirSplit = true;
+
+    FirKernel splitKernel, bodyKernel;
+    const juce::dsp::FIR::Coefficients<float>* installedSplit = nullptr;
+    const juce::dsp::FIR::Coefficients<float>* installedBody = nullptr;
+    // The installed kernels stay referenced so that their addresses identify them until the next prepare.
+    Kernel heldSplit, heldBody;
+
+    std::array<FirHistory, EngineBands::channels> firInput;
+    std::array<juce::dsp::StateVariableTPTFilter<float>, EngineBands::channels> splitSvf, bodySvf;
+
+    float split3kCoef = 0.0f, split8kCoef = 0.0f;
+    std::array<float, EngineBands::channels> band3k {}, band8k {};
+};
+} // namespace korvel::dsp

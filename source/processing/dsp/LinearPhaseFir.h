@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+// The 129-tap low-pass kernels of the kernel bank, run one sample at a time without the cost of a ring buffer.
+// The input history is kept contiguous, so one output is a straight SSE2 dot product; two kernels that read the
+// same input (the band split and the body band) share one history and one pass over it. Audio thread; no
+// allocation anywhere, a kernel is copied in and never referenced.
+namespace korvel::dsp
+{
+class FirKernel
+{
+public:
+    static constexpr int taps = 129;
+    // Rounded up to whole SSE registers; the extra taps are zero and sit before the oldest sample.
+    static constexpr int paddedTaps = 132;
+
+    // A pure delay of (taps - 1) / 2 samples: the output of a split before any cutoff has been chosen.
+    FirKernel() noexcept;
+
+    // Takes the taps of h[0] .. h[128], h[0] weighting the newest sample.
+    void assign (const float* kernel) noexcept;
+
+    const float* oldestFirst() const noexcept { return reversed.data(); }
+
+private:
+    alignas (16) std::array<float, paddedTaps> reversed {};
+};
+
+class FirHistory
+{
+public:
+    void reset() noexcept;
+    void push (float x) noexcept;
+
+    float apply (const FirKernel& kernel) const noexcept;
+    // Both outputs of one pass over the history.
+    void apply (const FirKernel& first, const FirKernel& second, float& outFirst, float& outSecond) const noexcept;
+
+private:
+    static constexpr int capacity = 1024;
+    static constexpr int kept = FirKernel::paddedTaps;
+
+    const float* window() const noexcept { return samples.data() + end - kept; }
+
+    std::array<float, capacity + kept> samples {};
+    int end = kept;
+};
+} // namespace korvel::dsp

@@ -1,0 +1,439 @@
+#include "processing/dsp/MixingDebleedEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvel::dsp
+{
+namespace
+{
+enum Setting : size_t
+{
+    attackProtect,
+    wirePct,
+    cleanupPct,
+    bleedMemory,
+    bleedReject,
+    releaseShape,
+    punchPct,
+    bodyAmount,
+    bodyHz,
+    bodyHold,
+    bodyRelease
+};
+
+constexpr double preOpenSeconds = 0.003;
+constexpr double historySeconds = 0.05;
+constexpr int historySpareRecords = 8;
+constexpr float maximumDepthDb = 28.0f;
+constexpr float maximumReductionDb = 60.0f;
+// ln(100): the wash weight falls to 1 % at the end of Hold plus the wire time.
+constexpr float washFallToOnePercent = 4.6051702f;
+constexpr double washDecayToOnePercent = 4.605170186;
+constexpr std::array<float, EngineBands::highBands> wireFloorShare { 0.85f, 0.55f, 0.25f };
+
+int roundSamples (double x) noexcept { return (int) std::lround (x); }
+float timeCoefficient (double seconds, double sampleRate) noexcept
+{
+    return (float) std::exp (-1.0 / (seconds * sampleRate));
+}
+float smoothstep (float x) noexcept { return x * x * (3.0f - 2.0f * x); }
+float clamp01 (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
+} // namespace
+
+const MixingDebleedEngine::Settings& MixingDebleedEngine::defaults() noexcept
+{
+    static constexpr Settings values { 8.0f, 75.0f, 125.0f, 100.0f, 10.0f, 50.0f, 0.0f, 0.0f, 800.0f, 30.0f, 80.0f };
+    return values;
+}
+
+const MixingDebleedEngine::Settings& MixingDebleedEngine::minimums() noexcept
+{
+    static constexpr Settings values { 1.0f, 0.0f, 0.0f, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 150.0f, 0.0f, 5.0f };
+    return values;
+}
+
+const MixingDebleedEngine::Settings& MixingDebleedEngine::maximums() noexcept
+{
+    static constexpr Settings values { 100.0f, 100.0f, 200.0f, 500.0f, 100.0f, 100.0f,
+                                       100.0f, 100.0f, 6000.0f, 150.0f, 300.0f };
+    return values;
+}
+
+MixingDebleedEngine::MixingDebleedEngine()
+    : settings (defaults())
+    , lastSettings (defaults())
+{
+}
+
+void MixingDebleedEngine::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    derivedValid = false;
+    preOpenSamples = std::max (1, roundSamples (preOpenSeconds * sampleRate));
+
+    const auto records = (size_t) std::ceil (historySeconds * sampleRate) + historySpareRecords;
+    history.assign (records, Record {});
+    windows.assign (records, Window {});
+
+    for (auto* ramp : { &depthRamp, &bodyRamp })
+    {
+        ramp->reset (sampleRate, 0.02);
+        ramp->setCurrentAndTargetValue (0.0f);
+    }
+
+    coef01ms = timeCoefficient (0.0001, sampleRate);
+    coef4ms = timeCoefficient (0.004, sampleRate);
+    coef025ms = timeCoefficient (0.00025, sampleRate);
+    coef8ms = timeCoefficient (0.008, sampleRate);
+    coef30ms = timeCoefficient (0.03, sampleRate);
+    coef1500Hz = (float) std::exp (-2.0 * juce::MathConstants<double>::pi * 1500.0 / sampleRate);
+
+    punchSamples = std::max (1, roundSamples (0.002 * sampleRate));
+    levelCandidateSamples = (int) (0.01 * sampleRate);
+    levelHoldOffSamples = std::max (1, (int) (0.003 * sampleRate));
+    transientLeadSamples = (int) (0.00015 * sampleRate);
+    transientHoldOffSamples = std::max (1, (int) (0.012 * sampleRate));
+    transientPeakLag = std::max (1, roundSamples (0.0015 * sampleRate));
+    windowTailSamples = (int) (0.01 * sampleRate);
+    reset();
+}
+
+void MixingDebleedEngine::reset() noexcept
+{
+    std::fill (history.begin(), history.end(), Record {});
+    std::fill (windows.begin(), windows.end(), Window {});
+    bodyEnv = 0.0f;
+    bandFast.fill (0.0f);
+    bandMemory.fill (0.0f);
+    bandSnapshot.fill (0.0f);
+    bandGain.fill (1.0f);
+    sampleCount = 0;
+    levelPending = transientPending = -1;
+    levelHoldOffEnd = transientHoldOffEnd = -1;
+    onsetPos = acceptedOnsetPos = attackEnd = -1;
+    lowPass1500 = hfFast = hfSlow = hfPeak = lowFast = lowSlow = lowAtTrigger = 0.0f;
+    gateGain = gateStartGain = washWeight = washWeightDecay = 0.0f;
+    levelCount = transientCount = 0;
+    lateOnsets = 0;
+    inOnset = washTailSpent = false;
+    levelArmed = transientArmed = true;
+}
+
+void MixingDebleedEngine::setParameters (const Parameters& p) noexcept
+{
+    for (size_t i = 0; i < settings.size(); ++i)
+    {
+        const auto value = p.settings[i];
+        settings[i] = std::isfinite (value) ? std::clamp (value, minimums()[i], maximums()[i]) : defaults()[i];
+    }
+
+    depthRamp.setTargetValue (clamp01 (p.debleedPercent * 0.01f * settings[cleanupPct] * 0.01f));
+
+    lookaheadSamples = std::clamp (p.lookaheadSamples, 0, std::max (0, (int) history.size() - 1));
+    attackSamples = p.attackSamples;
+    confirmSamples = std::max (1, p.confirmSamples);
+    releaseCoef = p.releaseCoef;
+
+    if (derivedValid && settings == lastSettings && p.holdMs == lastHoldMs)
+        return;
+
+    lastSettings = settings;
+    lastHoldMs = p.holdMs;
+    holdMs = p.holdMs;
+    derivedValid = true;
+    recomputeDerived();
+}
+
+void MixingDebleedEngine::recomputeDerived() noexcept
+{
+    const auto fs = sampleRate;
+    protectSamples = roundSamples (fs * 0.001 * settings[attackProtect]);
+    wireMinSamples = std::min (roundSamples (0.008 * fs), protectSamples);
+    wireSamples = roundSamples (fs * 0.012 * settings[wirePct] * 0.01);
+    holdSamples = std::max (1, roundSamples (fs * 0.001 * holdMs));
+    shapeExponent = settings[releaseShape] * 0.01f * 1.5f + 0.5f;
+    memoryCoef = timeCoefficient (settings[bleedMemory] * 0.001, fs);
+    fastCoef = timeCoefficient (0.00025, fs);
+    gainCoef = timeCoefficient (0.0002, fs);
+    bodyHoldSamples = roundSamples (settings[bodyHold] * fs * 0.001);
+    bodyReleaseCoef = (float) std::exp (-1.0 / (settings[bodyRelease] * fs * 0.001));
+    washDecayPerSample = (float) std::exp (-washDecayToOnePercent / (double) (holdSamples + wireSamples));
+    washTailSpent = false;
+}
+
+void MixingDebleedEngine::setBodyBand() noexcept { bodyRamp.setTargetValue (settings[bodyAmount] * 0.01f); }
+
+MixingDebleedEngine::Record& MixingDebleedEngine::writeRecord (const DetectorInput& in) noexcept
+{
+    auto& record = history[slot (sampleCount)];
+    record = { in.fastEnvelope, in.detectorEnvelope, in.allowed && in.detectorEnvelope > in.lowThresholdGain, 0.0f };
+    return record;
+}
+
+void MixingDebleedEngine::detectOnsetByLevel (const DetectorInput& in) noexcept
+{
+    if (history.empty())
+        return;
+
+    writeRecord (in);
+    const auto x = in.fastEnvelope;
+    const auto y = in.detectorEnvelope;
+    const auto threshold = in.thresholdGain;
+
+    if (x < std::max (1.02f * y, 0.1f * threshold))
+        levelArmed = true;
+
+    if (levelPending < 0)
+    {
+        if (! (levelArmed && sampleCount >= levelHoldOffEnd && x > std::max (1.1f * y, 0.15f * threshold)))
+            return;
+
+        // The onset is where the fast envelope left the level it rose from, at most 3 ms back.
+        const auto base = std::max (y + 0.05f * (x - y), 0.025f * threshold);
+        const auto searchable = (int) std::min ((std::int64_t) preOpenSamples, sampleCount);
+        auto candidate = sampleCount - searchable;
+        for (int back = 1; back <= searchable; ++back)
+        {
+            if (history[slot (sampleCount - back)].fastEnvelope <= base)
+            {
+                candidate = sampleCount - back + 1;
+                break;
+            }
+        }
+        levelPending = candidate;
+        levelCount = 0;
+        levelArmed = false;
+    }
+
+    // The sample that began the candidate is its first confirming sample too.
+    levelCount = (x > threshold && in.allowed) ? levelCount + 1 : 0;
+
+    auto ended = false;
+    if (levelCount >= confirmSamples)
+    {
+        acceptOnset (levelPending);
+        levelHoldOffEnd = sampleCount + levelHoldOffSamples;
+        ended = true;
+    }
+    else if (sampleCount - levelPending > levelCandidateSamples || x < 0.05f * threshold)
+    {
+        ended = true;
+    }
+
+    if (ended)
+    {
+        levelCount = 0;
+        levelPending = -1;
+    }
+}
+
+void MixingDebleedEngine::detectOnsetByTransient (float s, const DetectorInput& in) noexcept
+{
+    if (history.empty())
+        return;
+
+    auto& record = writeRecord (in);
+
+    lowPass1500 = coef1500Hz * lowPass1500 + (1.0f - coef1500Hz) * s;
+    const auto h = std::abs (s - lowPass1500);
+    hfSlow = coef4ms * hfSlow + (1.0f - coef4ms) * h;
+    hfFast = coef01ms * hfFast + (1.0f - coef01ms) * h;
+    lowFast = coef025ms * lowFast + (1.0f - coef025ms) * std::abs (lowPass1500);
+    lowSlow = coef8ms * lowSlow + (1.0f - coef8ms) * lowFast;
+
+    if (hfFast < 1.12f * hfSlow)
+        transientArmed = true;
+
+    const auto threshold = in.thresholdGain;
+    const auto earlierPeak = sampleCount >= transientPeakLag ? history[slot (sampleCount - transientPeakLag)].transientPeak
+                                                             : 0.0f;
+    const auto isTransient = hfFast > 1.6f * hfSlow && hfFast > 1.75f * earlierPeak
+                             && hfFast - hfSlow > std::max (0.025f * threshold, 1e-6f);
+
+    hfPeak = std::max (hfPeak * coef30ms, hfFast);
+    record.transientPeak = hfPeak;
+
+    if (transientPending < 0)
+    {
+        if (! (transientArmed && sampleCount >= transientHoldOffEnd && isTransient))
+            return;
+
+        transientCount = 0;
+        transientArmed = false;
+        lowAtTrigger = lowSlow;
+        transientPending = std::max ((std::int64_t) 0, sampleCount - transientLeadSamples);
+    }
+
+    // The sample that began the candidate is its first confirming sample too.
+    const auto confirms = in.allowed && in.fastEnvelope > threshold
+                          && lowFast > std::max (1.08f * lowAtTrigger, 0.06f * threshold);
+    transientCount = confirms ? transientCount + 1 : 0;
+
+    if (transientCount >= confirmSamples)
+    {
+        acceptOnset (transientPending);
+        transientHoldOffEnd = sampleCount + transientHoldOffSamples;
+        transientPending = -1;
+        transientCount = 0;
+    }
+    else if (sampleCount - transientPending > std::max (1, lookaheadSamples - preOpenSamples))
+    {
+        transientPending = -1;
+        transientCount = 0;
+    }
+}
+
+void MixingDebleedEngine::resetOnsetDetector() noexcept
+{
+    transientPending = -1;
+    transientCount = 0;
+    transientArmed = false;
+    std::fill (windows.begin(), windows.end(), Window {});
+}
+
+void MixingDebleedEngine::acceptOnset (std::int64_t position) noexcept
+{
+    auto onset = position + lookaheadSamples;
+    auto start = onset - preOpenSamples;
+    if (start < sampleCount)
+    {
+        ++lateOnsets;
+        start = sampleCount;
+        onset = sampleCount + preOpenSamples;
+    }
+    windows[slot (start)] = { start, onset };
+}
+
+MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBands& bands, int channels,
+                                                                float floorGain, float oldPathFloor) noexcept
+{
+    if (history.empty())
+        return { bands.dry[0], bands.dry[1] };
+
+    const auto n = sampleCount;
+    const auto pre = (float) preOpenSamples;
+
+    if (const auto& window = windows[slot (n)]; window.start == n)
+    {
+        washWeightDecay = washWeight;
+        gateStartGain = gateGain;
+        bandSnapshot = bandMemory;
+        inOnset = true;
+        onsetPos = acceptedOnsetPos = window.onset;
+        washTailSpent = false;
+        attackEnd = std::max (attackEnd, window.onset + attackSamples);
+    }
+
+    // The gate: a smoothstep over the 3 ms before the onset, open through the attack and while the detector that
+    // found the hit stays above its low threshold, then a one-pole release towards the floor.
+    {
+        const auto delayedAboveLow = n >= lookaheadSamples && history[slot (n - lookaheadSamples)].aboveLowThreshold;
+        float target;
+        if (n <= onsetPos)
+            target = gateStartGain
+                     + (1.0f - gateStartGain) * smoothstep (clamp01 ((pre - (float) (onsetPos - n)) / pre));
+        else if (n <= attackEnd || (inOnset && delayedAboveLow))
+            target = 1.0f;
+        else
+        {
+            inOnset = false;
+            target = floorGain + (gateGain - floorGain) * releaseCoef;
+        }
+        gateGain = std::clamp (target, floorGain, 1.0f);
+    }
+
+    const auto depth = depthRamp.getNextValue();
+    if (depth != lastDepth)
+    {
+        lastDepth = depth;
+        const auto depthDb = -maximumDepthDb * depth;
+        lastDepthGain = depthDb <= -100.0f ? 0.0f : std::pow (10.0f, depthDb / 20.0f);
+    }
+    const auto bandFloor = depth > 0.0f ? std::min (oldPathFloor, lastDepthGain) : 1.0f;
+
+    const auto hasOnset = acceptedOnsetPos >= 0;
+    const auto k = hasOnset ? n - acceptedOnsetPos : 0;
+    const auto kf = (float) k;
+
+    float weight = 0.0f;
+    if (hasOnset)
+    {
+        if (k >= -preOpenSamples && k < 0)
+            weight = smoothstep ((kf + pre) / pre);
+        else if (k >= 0 && k <= protectSamples)
+            weight = 1.0f;
+        else if (k > protectSamples && ! washTailSpent)
+        {
+            weight = std::exp (-washFallToOnePercent
+                               * std::pow ((float) (k - protectSamples) / (float) (holdSamples + wireSamples),
+                                           shapeExponent));
+            washTailSpent = weight == 0.0f;
+        }
+    }
+    washWeightDecay *= washDecayPerSample;
+    washWeight = std::max (washWeightDecay, weight);
+
+    const auto inProtect = hasOnset && k >= 0 && k <= protectSamples;
+    const auto inWindow = hasOnset && k >= -preOpenSamples && k <= wireMinSamples + windowTailSamples + wireSamples;
+    const auto reject = settings[bleedReject] * 0.01f;
+    const auto punch = settings[punchPct];
+    const auto punching = punch > 0.0f && hasOnset && k >= -preOpenSamples && k < punchSamples;
+
+    for (size_t i = 0; i < bandGain.size(); ++i)
+    {
+        auto v = std::abs (bands.high[i][0]);
+        if (channels > 1)
+            v = std::max (v, std::abs (bands.high[i][1]));
+
+        bandFast[i] = (1.0f - fastCoef) * v + fastCoef * bandFast[i];
+        if (! inWindow)
+            bandMemory[i] = (1.0f - memoryCoef) * v + memoryCoef * bandMemory[i];
+
+        // How much of the band's level the wash measured before the hit explains.
+        const auto r = clamp01 (bandSnapshot[i] / std::max ({ bandFast[i], v, 1e-9f }));
+        auto keep = 1.0f - reject * r;
+        if (i == 0 && punching)
+            keep = 1.0f
+                   - reject * r
+                         * (1.0f - (1.0f - smoothstep (clamp01 (kf / (float) punchSamples))) * punch * 0.01f);
+
+        const auto wireFloor = settings[wirePct] * 0.01f * wireFloorShare[i];
+        auto target = bandFloor + (1.0f - bandFloor) * washWeight * std::max (wireFloor, keep);
+        if (! (inProtect && r < 0.001f))
+            target = target + (bandGain[i] - target) * gainCoef;
+        bandGain[i] = clamp01 (target);
+    }
+
+    float bodyWeight = 0.0f;
+    if (hasOnset)
+    {
+        if (k >= 0 && k <= bodyHoldSamples)
+            bodyWeight = 1.0f;
+        else if (k >= -preOpenSamples && k < 0)
+            bodyWeight = smoothstep ((kf + pre) / pre);
+    }
+    bodyEnv = std::max (bodyEnv * bodyReleaseCoef, bodyWeight);
+    const auto bodyShare = clamp01 (bodyRamp.getNextValue() * bodyEnv);
+    const auto bodyGain = std::max (gateGain, std::min (1.0f, gateGain + (1.0f - gateGain) * bodyShare));
+    const auto restoresBody = bodyShare > 0.0f && bodyGain > gateGain;
+
+    std::array<float, EngineBands::channels> out {};
+    for (size_t c = 0; c < (size_t) std::min (channels, EngineBands::channels); ++c)
+    {
+        const auto y = depth > 0.0f ? bands.low[c] + bands.high[0][c] * bandGain[0] + bands.high[1][c] * bandGain[1]
+                                          + bands.high[2][c] * bandGain[2]
+                                    : bands.dry[c];
+        out[c] = restoresBody ? (y - bands.body[c]) * gateGain + bands.body[c] * bodyGain : y * gateGain;
+    }
+
+    ++sampleCount;
+    return { out[0], out[1] };
+}
+
+float MixingDebleedEngine::getHighBandReductionDb() const noexcept
+{
+    const auto mean = (bandGain[0] + bandGain[1] + bandGain[2]) / 3.0f;
+    return -std::max (20.0f * std::log10 (mean), -maximumReductionDb);
+}
+} // namespace korvel::dsp

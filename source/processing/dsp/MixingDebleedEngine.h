@@ -1,0 +1,159 @@
+#pragma once
+
+#include "processing/dsp/EngineBandSplit.h"
+
+#include <array>
+#include <cstdint>
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <vector>
+
+// The NEW de-bleed engine of the MIXING setting. It opens its own gate a fixed 3 ms before each accepted onset,
+// holds it through the attack and releases it towards the Reduction floor; meanwhile each of three high bands keeps
+// what is new in the hit and is pushed down where its level matches the wash measured just before it; the body can
+// be given back for a while after the hit. Onsets come from one of two detectors: a level detector on the detector
+// envelopes or a transient detector on the top end of the input. Audio thread, except prepare.
+namespace korvel::dsp
+{
+class MixingDebleedEngine
+{
+public:
+    static constexpr int settingCount = 11;
+    using Settings = std::array<float, settingCount>;
+
+    struct Parameters
+    {
+        Settings settings {};
+        float debleedPercent = 0.0f;
+        float holdMs = 0.0f;
+        int lookaheadSamples = 0;
+        int attackSamples = 1;
+        float releaseCoef = 0.0f;
+        int confirmSamples = 0;
+    };
+
+    // What the detectors read on every sample.
+    struct DetectorInput
+    {
+        float fastEnvelope = 0.0f;
+        float detectorEnvelope = 0.0f;
+        float thresholdGain = 0.0f;
+        float lowThresholdGain = 0.0f;
+        bool allowed = false;
+    };
+
+    struct Output
+    {
+        float left = 0.0f;
+        float right = 0.0f;
+    };
+
+    MixingDebleedEngine();
+
+    void prepare (double newSampleRate);
+    void reset() noexcept;
+
+    void setParameters (const Parameters&) noexcept;
+    // The body amount of the settings last given, ramped over 20 ms.
+    void setBodyBand() noexcept;
+
+    void detectOnsetByLevel (const DetectorInput&) noexcept;
+    void detectOnsetByTransient (float inputSample, const DetectorInput&) noexcept;
+    // Forgets a pending transient and every scheduled window: the drum changed.
+    void resetOnsetDetector() noexcept;
+
+    // oldPathFloor is the old path's high-band gain raised to CLEAN %, the share of the floor that follows it.
+    Output processSample (const EngineBands& bands, int channels, float floorGain, float oldPathFloor) noexcept;
+
+    // The reduction of the high bands on the last processed sample, 0 to 60 dB.
+    float getHighBandReductionDb() const noexcept;
+    std::int64_t getLateOnsetCount() const noexcept { return lateOnsets; }
+    float getCleanupPercent() const noexcept { return settings[cleanupIndex]; }
+
+    static const Settings& defaults() noexcept;
+    static const Settings& minimums() noexcept;
+    static const Settings& maximums() noexcept;
+
+    // The derived counts, exposed for tests of when they are recomputed.
+    int getProtectSamples() const noexcept { return protectSamples; }
+    int getHoldSamples() const noexcept { return holdSamples; }
+    float getSetting (int index) const noexcept { return settings[(size_t) index]; }
+
+private:
+    static constexpr size_t cleanupIndex = 2;
+
+    struct Record
+    {
+        float fastEnvelope = 0.0f;
+        float detectorEnvelope = 0.0f;
+        bool aboveLowThreshold = false;
+        float transientPeak = 0.0f;
+    };
+
+    struct Window
+    {
+        std::int64_t start = -1;
+        std::int64_t onset = -1;
+    };
+
+    void recomputeDerived() noexcept;
+    void acceptOnset (std::int64_t position) noexcept;
+    size_t slot (std::int64_t position) const noexcept { return (size_t) (position % (std::int64_t) history.size()); }
+    Record& writeRecord (const DetectorInput&) noexcept;
+
+    double sampleRate = 44100.0;
+    Settings settings {}, lastSettings {};
+    float lastHoldMs = 0.0f;
+    bool derivedValid = false;
+
+    int lookaheadSamples = 0;
+    int preOpenSamples = 1;
+    int attackSamples = 1;
+    int confirmSamples = 1;
+    float releaseCoef = 0.0f;
+    float holdMs = 0.0f;
+
+    int protectSamples = 0, wireMinSamples = 0, wireSamples = 0, holdSamples = 1;
+    float shapeExponent = 1.0f;
+    float memoryCoef = 0.0f, fastCoef = 0.0f, gainCoef = 0.0f;
+    int bodyHoldSamples = 0;
+    float bodyReleaseCoef = 0.0f;
+    float washDecayPerSample = 0.0f;
+    int punchSamples = 1;
+    int levelCandidateSamples = 0, levelHoldOffSamples = 1, transientLeadSamples = 0, transientHoldOffSamples = 1;
+    int transientPeakLag = 1, windowTailSamples = 0;
+
+    float coef01ms = 0.0f, coef4ms = 0.0f, coef025ms = 0.0f, coef8ms = 0.0f, coef30ms = 0.0f, coef1500Hz = 0.0f;
+
+    std::vector<Record> history;
+    std::vector<Window> windows;
+
+    std::int64_t levelPending = -1;
+    bool levelArmed = true;
+    int levelCount = 0;
+    std::int64_t levelHoldOffEnd = -1;
+
+    float lowPass1500 = 0.0f, hfFast = 0.0f, hfSlow = 0.0f, hfPeak = 0.0f, lowFast = 0.0f, lowSlow = 0.0f;
+    float lowAtTrigger = 0.0f;
+    std::int64_t transientPending = -1;
+    std::int64_t transientHoldOffEnd = -1;
+    int transientCount = 0;
+    bool transientArmed = true;
+
+    std::int64_t sampleCount = 0;
+    std::int64_t lateOnsets = 0;
+
+    float gateGain = 0.0f, gateStartGain = 0.0f;
+    std::int64_t onsetPos = -1, acceptedOnsetPos = -1, attackEnd = -1;
+    bool inOnset = false;
+    float washWeight = 0.0f, washWeightDecay = 0.0f;
+    // Once the wash weight of the tail has fallen to exactly 0 it stays there until the next onset.
+    bool washTailSpent = false;
+    juce::SmoothedValue<float> depthRamp, bodyRamp;
+    float bodyEnv = 0.0f;
+
+    // The depth gain only moves while the depth ramps.
+    float lastDepth = -1.0f, lastDepthGain = 1.0f;
+
+    std::array<float, EngineBands::highBands> bandFast {}, bandMemory {}, bandSnapshot {}, bandGain {};
+};
+} // namespace korvel::dsp
