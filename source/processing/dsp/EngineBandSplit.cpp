@@ -1,20 +1,18 @@
 #include "processing/dsp/EngineBandSplit.h"
 
+#include "processing/dsp/FilterLimits.h"
+
 #include <cmath>
 
 namespace korvel::dsp
 {
 namespace
 {
-constexpr double lowerBandEdgeHz = 3000.0;
-constexpr double upperBandEdgeHz = 8000.0;
-// No filter is tuned above this share of the sample rate: at low rates the 8 kHz edge would pass Nyquist.
-constexpr double highestCutoffShare = 0.49;
-
-float onePoleCoefficient (double hz, double sampleRate)
+constexpr float lowerBandEdgeHz = 3000.0f;
+constexpr float upperBandEdgeHz = 8000.0f;
+float onePoleCoefficient (float hz, double sampleRate)
 {
-    return (float) std::exp (-2.0 * juce::MathConstants<double>::pi * std::min (hz, highestCutoffShare * sampleRate)
-                             / sampleRate);
+    return (float) std::exp (-2.0 * juce::MathConstants<double>::pi * limitToNyquist (hz, sampleRate) / sampleRate);
 }
 } // namespace
 

@@ -43,7 +43,8 @@ public:
     void process (const float* a, const float* d, int channels, EngineBands& out) noexcept;
 
 private:
-    void install (FirKernel& target, const Kernel& kernel, const juce::dsp::FIR::Coefficients<float>*& installed) noexcept;
+    void install (FirKernel& target, const Kernel& kernel,
+                  const juce::dsp::FIR::Coefficients<float>*& installed) noexcept;
 
     bool useFirSplit = true;
 

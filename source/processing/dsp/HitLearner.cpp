@@ -54,7 +54,10 @@ const std::array<ScoreTerm, 5>* termsForMode (int mode) noexcept
     }
 }
 
-int samplesFor (double seconds, double sampleRate) noexcept { return std::max (1, (int) std::lround (sampleRate * seconds)); }
+int samplesFor (double seconds, double sampleRate) noexcept
+{
+    return std::max (1, (int) std::lround (sampleRate * seconds));
+}
 float clamp01 (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
 float hitShare (int hits) noexcept { return clamp01 ((float) hits / (float) maximumHits); }
 } // namespace
@@ -72,7 +75,7 @@ float RunningStat::getStdDev (float floor) const noexcept
     if (count <= 1)
         return floor;
     const auto variance = m2 / (count - 1);
-    if (! (variance >= 0.0))
+    if (!(variance >= 0.0))
         return floor;
     return std::max ((float) std::sqrt (variance), floor);
 }
@@ -94,7 +97,7 @@ float scoreAgainstStat (float value, const RunningStat& stat, float floor) noexc
 float computeProfileConfidence (const LearnProfile& profile) noexcept
 {
     const auto h = hitShare (profile.hits);
-    if (! profile.valid)
+    if (!profile.valid)
         return profile.hits <= 0 ? 0.0f : 100.0f * h;
 
     // Tight spreads of centre, transient and decay say the hits were alike.
@@ -110,9 +113,10 @@ float computeProfileConfidence (const LearnProfile& profile) noexcept
 LearnStatus HitLearner::getStatus() const noexcept
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-    return { published.learning.load (relaxed), published.hasProfile.load (relaxed),
-             published.hits.load (relaxed),     published.elapsed.load (relaxed),
-             published.mode.load (relaxed),     published.confidence.load (relaxed) };
+    return {
+        published.learning.load (relaxed), published.hasProfile.load (relaxed), published.hits.load (relaxed),
+        published.elapsed.load (relaxed),  published.mode.load (relaxed),       published.confidence.load (relaxed)
+    };
 }
 
 void HitLearner::publishStatus() noexcept
@@ -181,7 +185,7 @@ void HitLearner::stop() noexcept
 bool HitLearner::captureSample (const LearnSample& s, const LearnLevels& levels, double sampleRate) noexcept
 {
     auto& c = capturing;
-    if (! c.active)
+    if (!c.active)
         return false;
 
     if (s.mode != c.learnMode)
@@ -194,7 +198,8 @@ bool HitLearner::captureSample (const LearnSample& s, const LearnLevels& levels,
     const auto learnHit = s.mode != basicMode && s.score >= std::min (s.thrOpen + 0.1f, 0.95f)
                           && s.mono > levels.thresholdMinus10Gain && s.mono < 0.98f && s.cymbalSmooth < 0.35f
                           && c.cooldown <= 0;
-    const auto learnTrigger = learnHit && (s.fastEnvelope > levels.thresholdMinus2Gain || s.aboveThreshold || s.fastRise);
+    const auto learnTrigger
+        = learnHit && (s.fastEnvelope > levels.thresholdMinus2Gain || s.aboveThreshold || s.fastRise);
 
     --c.budget;
     c.elapsed += 1.0f / (float) std::max (sampleRate, 1.0);
@@ -258,11 +263,12 @@ void HitLearner::finishHit (const LearnSample& s, double sampleRate) noexcept
 float HitLearner::scoreHitAgainstProfile (int mode, const HitFeatures& hit) const noexcept
 {
     const auto* terms = termsForMode (mode);
-    if (! learned.valid || learned.mode != mode || learned.hits < hitsForValidProfile || terms == nullptr)
+    if (!learned.valid || learned.mode != mode || learned.hits < hitsForValidProfile || terms == nullptr)
         return 1.0f;
 
-    const std::array<float, LearnProfile::featureCount> values { hit.lowFraction, hit.middleFraction, hit.centre,
-                                                                 hit.transient,   hit.decay,          hit.highToMiddle };
+    const std::array<float, LearnProfile::featureCount> values {
+        hit.lowFraction, hit.middleFraction, hit.centre, hit.transient, hit.decay, hit.highToMiddle
+    };
     float score = 0.0f;
     for (const auto& term : *terms)
         score += term.weight * scoreAgainstStat (values[term.feature], learned.stats[term.feature], term.floor);

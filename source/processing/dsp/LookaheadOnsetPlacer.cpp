@@ -21,7 +21,7 @@ float LookaheadOnsetPlacer::detectorMagnitude (int index) const noexcept
 
 bool LookaheadOnsetPlacer::trigger (const Sample& s) noexcept
 {
-    const auto passesProfile = ! s.profileGated || s.accepted;
+    const auto passesProfile = !s.profileGated || s.accepted;
     const auto startsSearch = s.keep && passesProfile
                               && (s.aboveThreshold || (s.fastRise && s.detectorEnvelope > current.thresholdMinus6Gain));
 
@@ -59,7 +59,7 @@ bool LookaheadOnsetPlacer::trigger (const Sample& s) noexcept
         }
     }
 
-    return pendingOnset == 0 && (current.basic || ! s.profileGated || (s.open && s.accepted));
+    return pendingOnset == 0 && (current.basic || !s.profileGated || (s.open && s.accepted));
 }
 
 void LookaheadOnsetPlacer::advance (float detectorEnvelope) noexcept

@@ -7,20 +7,17 @@ namespace korvel::dsp
 {
 namespace
 {
-enum Setting : size_t
-{
-    attackProtect,
-    wirePct,
-    cleanupPct,
-    bleedMemory,
-    bleedReject,
-    releaseShape,
-    punchPct,
-    bodyAmount,
-    bodyHz,
-    bodyHold,
-    bodyRelease
-};
+constexpr size_t index (EngineValue value) noexcept { return static_cast<size_t> (value); }
+constexpr auto attackProtect = index (EngineValue::attackProtect);
+constexpr auto wirePct = index (EngineValue::wirePct);
+constexpr auto cleanupPct = index (EngineValue::cleanupPct);
+constexpr auto bleedMemory = index (EngineValue::bleedMemory);
+constexpr auto bleedReject = index (EngineValue::bleedReject);
+constexpr auto releaseShape = index (EngineValue::releaseShape);
+constexpr auto punchPct = index (EngineValue::punchPct);
+constexpr auto bodyAmount = index (EngineValue::bodyAmount);
+constexpr auto bodyHold = index (EngineValue::bodyHold);
+constexpr auto bodyRelease = index (EngineValue::bodyRelease);
 
 constexpr double preOpenSeconds = 0.003;
 constexpr double historySeconds = 0.05;
@@ -41,28 +38,9 @@ float smoothstep (float x) noexcept { return x * x * (3.0f - 2.0f * x); }
 float clamp01 (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
 } // namespace
 
-const MixingDebleedEngine::Settings& MixingDebleedEngine::defaults() noexcept
-{
-    static constexpr Settings values { 8.0f, 75.0f, 125.0f, 100.0f, 10.0f, 50.0f, 0.0f, 0.0f, 800.0f, 30.0f, 80.0f };
-    return values;
-}
-
-const MixingDebleedEngine::Settings& MixingDebleedEngine::minimums() noexcept
-{
-    static constexpr Settings values { 1.0f, 0.0f, 0.0f, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 150.0f, 0.0f, 5.0f };
-    return values;
-}
-
-const MixingDebleedEngine::Settings& MixingDebleedEngine::maximums() noexcept
-{
-    static constexpr Settings values { 100.0f, 100.0f, 200.0f, 500.0f, 100.0f, 100.0f,
-                                       100.0f, 100.0f, 6000.0f, 150.0f, 300.0f };
-    return values;
-}
-
 MixingDebleedEngine::MixingDebleedEngine()
-    : settings (defaults())
-    , lastSettings (defaults())
+    : settings (newEngineDefaults)
+    , lastSettings (newEngineDefaults)
 {
 }
 
@@ -125,7 +103,8 @@ void MixingDebleedEngine::setParameters (const Parameters& p) noexcept
     for (size_t i = 0; i < settings.size(); ++i)
     {
         const auto value = p.settings[i];
-        settings[i] = std::isfinite (value) ? std::clamp (value, minimums()[i], maximums()[i]) : defaults()[i];
+        settings[i] = std::isfinite (value) ? std::clamp (value, newEngineMinimums[i], newEngineMaximums[i])
+                                            : newEngineDefaults[i];
     }
 
     depthRamp.setTargetValue (clamp01 (p.debleedPercent * 0.01f * settings[cleanupPct] * 0.01f));
@@ -186,7 +165,7 @@ void MixingDebleedEngine::detectOnsetByLevel (const DetectorInput& in) noexcept
 
     if (levelPending < 0)
     {
-        if (! (levelArmed && sampleCount >= levelHoldOffEnd && x > std::max (1.1f * y, 0.15f * threshold)))
+        if (!(levelArmed && sampleCount >= levelHoldOffEnd && x > std::max (1.1f * y, 0.15f * threshold)))
             return;
 
         // The onset is where the fast envelope left the level it rose from, at most 3 ms back.
@@ -246,8 +225,8 @@ void MixingDebleedEngine::detectOnsetByTransient (float s, const DetectorInput& 
         transientArmed = true;
 
     const auto threshold = in.thresholdGain;
-    const auto earlierPeak = sampleCount >= transientPeakLag ? history[slot (sampleCount - transientPeakLag)].transientPeak
-                                                             : 0.0f;
+    const auto earlierPeak
+        = sampleCount >= transientPeakLag ? history[slot (sampleCount - transientPeakLag)].transientPeak : 0.0f;
     const auto isTransient = hfFast > 1.6f * hfSlow && hfFast > 1.75f * earlierPeak
                              && hfFast - hfSlow > std::max (0.025f * threshold, 1e-6f);
 
@@ -256,7 +235,7 @@ void MixingDebleedEngine::detectOnsetByTransient (float s, const DetectorInput& 
 
     if (transientPending < 0)
     {
-        if (! (transientArmed && sampleCount >= transientHoldOffEnd && isTransient))
+        if (!(transientArmed && sampleCount >= transientHoldOffEnd && isTransient))
             return;
 
         transientCount = 0;
@@ -266,8 +245,8 @@ void MixingDebleedEngine::detectOnsetByTransient (float s, const DetectorInput& 
     }
 
     // The sample that began the candidate is its first confirming sample too.
-    const auto confirms = in.allowed && in.fastEnvelope > threshold
-                          && lowFast > std::max (1.08f * lowAtTrigger, 0.06f * threshold);
+    const auto confirms
+        = in.allowed && in.fastEnvelope > threshold && lowFast > std::max (1.08f * lowAtTrigger, 0.06f * threshold);
     transientCount = confirms ? transientCount + 1 : 0;
 
     if (transientCount >= confirmSamples)
@@ -305,8 +284,8 @@ void MixingDebleedEngine::acceptOnset (std::int64_t position) noexcept
     windows[slot (start)] = { start, onset };
 }
 
-MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBands& bands, int channels,
-                                                                float floorGain, float oldPathFloor) noexcept
+MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBands& bands, int channels, float floorGain,
+                                                                float oldPathFloor) noexcept
 {
     if (history.empty())
         return { bands.dry[0], bands.dry[1] };
@@ -331,8 +310,8 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
         const auto delayedAboveLow = n >= lookaheadSamples && history[slot (n - lookaheadSamples)].aboveLowThreshold;
         float target;
         if (n <= onsetPos)
-            target = gateStartGain
-                     + (1.0f - gateStartGain) * smoothstep (clamp01 ((pre - (float) (onsetPos - n)) / pre));
+            target
+                = gateStartGain + (1.0f - gateStartGain) * smoothstep (clamp01 ((pre - (float) (onsetPos - n)) / pre));
         else if (n <= attackEnd || (inOnset && delayedAboveLow))
             target = 1.0f;
         else
@@ -363,11 +342,11 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
             weight = smoothstep ((kf + pre) / pre);
         else if (k >= 0 && k <= protectSamples)
             weight = 1.0f;
-        else if (k > protectSamples && ! washTailSpent)
+        else if (k > protectSamples && !washTailSpent)
         {
-            weight = std::exp (-washFallToOnePercent
-                               * std::pow ((float) (k - protectSamples) / (float) (holdSamples + wireSamples),
-                                           shapeExponent));
+            weight = std::exp (
+                -washFallToOnePercent
+                * std::pow ((float) (k - protectSamples) / (float) (holdSamples + wireSamples), shapeExponent));
             washTailSpent = weight == 0.0f;
         }
     }
@@ -387,7 +366,7 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
             v = std::max (v, std::abs (bands.high[i][1]));
 
         bandFast[i] = (1.0f - fastCoef) * v + fastCoef * bandFast[i];
-        if (! inWindow)
+        if (!inWindow)
             bandMemory[i] = (1.0f - memoryCoef) * v + memoryCoef * bandMemory[i];
 
         // How much of the band's level the wash measured before the hit explains.
@@ -395,12 +374,11 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
         auto keep = 1.0f - reject * r;
         if (i == 0 && punching)
             keep = 1.0f
-                   - reject * r
-                         * (1.0f - (1.0f - smoothstep (clamp01 (kf / (float) punchSamples))) * punch * 0.01f);
+                   - reject * r * (1.0f - (1.0f - smoothstep (clamp01 (kf / (float) punchSamples))) * punch * 0.01f);
 
         const auto wireFloor = settings[wirePct] * 0.01f * wireFloorShare[i];
         auto target = bandFloor + (1.0f - bandFloor) * washWeight * std::max (wireFloor, keep);
-        if (! (inProtect && r < 0.001f))
+        if (!(inProtect && r < 0.001f))
             target = target + (bandGain[i] - target) * gainCoef;
         bandGain[i] = clamp01 (target);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processing/dsp/EngineBandSplit.h"
+#include "processing/parameters/MixingDebleedSettings.h"
 
 #include <array>
 #include <cstdint>
@@ -17,8 +18,7 @@ namespace korvel::dsp
 class MixingDebleedEngine
 {
 public:
-    static constexpr int settingCount = 11;
-    using Settings = std::array<float, settingCount>;
+    using Settings = EngineValues;
 
     struct Parameters
     {
@@ -69,17 +69,13 @@ public:
     std::int64_t getLateOnsetCount() const noexcept { return lateOnsets; }
     float getCleanupPercent() const noexcept { return settings[cleanupIndex]; }
 
-    static const Settings& defaults() noexcept;
-    static const Settings& minimums() noexcept;
-    static const Settings& maximums() noexcept;
-
     // The derived counts, exposed for tests of when they are recomputed.
     int getProtectSamples() const noexcept { return protectSamples; }
     int getHoldSamples() const noexcept { return holdSamples; }
     float getSetting (int index) const noexcept { return settings[(size_t) index]; }
 
 private:
-    static constexpr size_t cleanupIndex = 2;
+    static constexpr size_t cleanupIndex = static_cast<size_t> (EngineValue::cleanupPct);
 
     struct Record
     {
@@ -154,6 +150,7 @@ private:
     // The depth gain only moves while the depth ramps.
     float lastDepth = -1.0f, lastDepthGain = 1.0f;
 
-    std::array<float, EngineBands::highBands> bandFast {}, bandMemory {}, bandSnapshot {}, bandGain {};
+    std::array<float, EngineBands::highBands> bandFast {}, bandMemory {}, bandSnapshot {};
+    std::array<float, EngineBands::highBands> bandGain { 1.0f, 1.0f, 1.0f };
 };
 } // namespace korvel::dsp

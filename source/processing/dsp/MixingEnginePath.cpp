@@ -9,11 +9,11 @@ namespace
 {
 constexpr double blendRampSeconds = 0.02;
 constexpr double cutoffRampSeconds = 0.03;
-constexpr size_t bodyHzIndex = 8;
+constexpr auto bodyHzIndex = static_cast<size_t> (EngineValue::bodyHz);
 
 float engineBlendTarget (int mode, bool snarePlus) noexcept
 {
-    return mode == MixingEnginePath::snareMode && ! snarePlus ? 0.0f : 1.0f;
+    return mode == MixingEnginePath::snareMode && !snarePlus ? 0.0f : 1.0f;
 }
 float newEngineTarget (bool mixing, bool enabled) noexcept { return mixing && enabled ? 1.0f : 0.0f; }
 } // namespace
@@ -53,9 +53,8 @@ MixingEnginePath::Cutoffs MixingEnginePath::smoothCutoffs (const Chunk& chunk) n
 void MixingEnginePath::configure (const Chunk& chunk, Cutoffs cutoffs, const Kernel& splitKernel,
                                   const Kernel& bodyKernel) noexcept
 {
-    const MixingDebleedEngine::Parameters parameters { chunk.settings,       chunk.debleedPercent,
-                                                       chunk.holdMs,         chunk.lookaheadSamples,
-                                                       chunk.holdPartSamples, chunk.releaseCoef,
+    const MixingDebleedEngine::Parameters parameters { chunk.settings,         chunk.debleedPercent,  chunk.holdMs,
+                                                       chunk.lookaheadSamples, chunk.holdPartSamples, chunk.releaseCoef,
                                                        chunk.confirmSamples };
     for (auto* engine : { &engineA, &engineB })
     {
@@ -134,7 +133,7 @@ void MixingEnginePath::process (const float* a, const float* d, int channels, fl
     if (lastOfChunk)
     {
         const auto reduction = pick (engineA.getHighBandReductionDb(), engineB.getHighBandReductionDb());
-        published.highBandReductionDb.store (reduction, std::memory_order_relaxed);
+        published.hfReductionDb.store (reduction, std::memory_order_relaxed);
         published.lateOnsets.store (eb >= 0.5f ? engineB.getLateOnsetCount() : engineA.getLateOnsetCount(),
                                     std::memory_order_relaxed);
     }

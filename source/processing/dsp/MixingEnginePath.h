@@ -43,12 +43,6 @@ public:
         bool engineChanged = false;
     };
 
-    struct Readouts
-    {
-        std::atomic<float> highBandReductionDb { 0.0f };
-        std::atomic<std::int64_t> lateOnsets { 0 };
-    };
-
     // The settings of the moment at prepare time; mode is the Mode parameter truncated.
     void prepare (double sampleRate, int mode, bool mixing, bool enabled, bool snarePlus,
                   const MixingDebleedEngine::Settings& settings, float modeCutoffHz);
@@ -77,7 +71,7 @@ public:
     void process (const float* a, const float* d, int channels, float floorGain, float oldPathGain,
                   float newEngineWeight, float* wet, bool lastOfChunk) noexcept;
 
-    const Readouts& readouts() const noexcept { return published; }
+    const EngineReadouts& readouts() const noexcept { return published; }
 
 private:
     struct Cutoffs
@@ -99,6 +93,6 @@ private:
 
     float lastOldPathGain = -1.0f, lastCleanupPercent = -1.0f, lastOldPathFloor = 1.0f;
 
-    Readouts published;
+    EngineReadouts published;
 };
 } // namespace korvel::dsp

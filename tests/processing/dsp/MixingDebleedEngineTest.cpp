@@ -1,0 +1,161 @@
+#include "processing/dsp/MixingDebleedEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace korvel::dsp;
+
+namespace
+{
+constexpr double fs = 48000.0;
+constexpr int lookahead = 576; // 12 ms
+constexpr int preOpen = 144;   // 3 ms
+constexpr float threshold = 0.5f;
+
+MixingDebleedEngine::Parameters parameters (float debleed = 0.0f, int confirm = 0, int lookaheadSamples = lookahead)
+{
+    MixingDebleedEngine::Parameters p;
+    p.settings = newEngineDefaults;
+    p.debleedPercent = debleed;
+    p.holdMs = 50.0f;
+    p.lookaheadSamples = lookaheadSamples;
+    p.attackSamples = 48;
+    p.releaseCoef = 0.99f;
+    p.confirmSamples = confirm;
+    return p;
+}
+
+// One engine fed a scripted fast envelope (the detector envelope stays at 0) and a constant dry signal of 1 with no
+// high bands, so that its output is its own gate gain.
+struct GateProbe
+{
+    explicit GateProbe (const MixingDebleedEngine::Parameters& p)
+    {
+        engine.prepare (fs);
+        engine.setParameters (p);
+        engine.setBodyBand();
+        bands.dry = { 1.0f, 1.0f };
+        bands.low = { 1.0f, 1.0f };
+    }
+
+    float step (float fastEnvelope, bool allowed = true)
+    {
+        engine.detectOnsetByLevel ({ fastEnvelope, 0.0f, threshold, threshold * 0.8f, allowed });
+        return engine.processSample (bands, 2, 0.0f, 1.0f).left;
+    }
+
+    MixingDebleedEngine engine;
+    EngineBands bands;
+};
+
+float smoothstep (float x) { return x * x * (3.0f - 2.0f * x); }
+} // namespace
+
+TEST (MixingDebleedEngine, BeforePreparePassesTheDelayedInputWithNoReduction)
+{
+    MixingDebleedEngine engine;
+    EngineBands bands;
+    bands.dry = { 0.25f, -0.5f };
+    const auto out = engine.processSample (bands, 2, 0.0f, 1.0f);
+    EXPECT_EQ (out.left, 0.25f);
+    EXPECT_EQ (out.right, -0.5f);
+    EXPECT_EQ (engine.getHighBandReductionDb(), 0.0f);
+}
+
+// A hit found by the level detector at sample 1000 reaches the output a lookahead later; the gate opens over the
+// 3 ms before it with a smoothstep from its closed gain and is fully open from the onset on.
+TEST (MixingDebleedEngine, OpensTheGateOverThe3msBeforeTheDelayedOnset)
+{
+    GateProbe probe (parameters());
+    constexpr int hitAt = 1000;
+    constexpr int onset = hitAt + lookahead;
+    std::vector<float> gain;
+    for (int n = 0; n < onset + 40; ++n)
+        gain.push_back (probe.step (n >= hitAt ? 1.0f : 0.0f));
+
+    EXPECT_EQ (gain[onset - preOpen - 1], 0.0f);
+    for (int back = preOpen; back >= 0; back -= 36)
+        EXPECT_NEAR (gain[(size_t) (onset - back)], smoothstep ((float) (preOpen - back) / preOpen), 1e-6f) << back;
+    for (int n = onset; n < onset + 40; ++n)
+        EXPECT_EQ (gain[(size_t) n], 1.0f) << n;
+    EXPECT_EQ (probe.engine.getLateOnsetCount(), 0);
+}
+
+// The sample that begins a candidate already counts as its first confirming sample: a single sample above the
+// threshold confirms a hit when one sample is asked for, and not when two are.
+TEST (MixingDebleedEngine, TheFirstSampleOfALevelCandidateConfirmsIt)
+{
+    for (const auto& [confirm, opens] : { std::pair { 1, true }, std::pair { 2, false } })
+    {
+        GateProbe probe (parameters (0.0f, confirm));
+        float peak = 0.0f;
+        for (int n = 0; n < 2000; ++n)
+            peak = std::max (peak, probe.step (n == 500 ? 1.0f : (n > 500 ? 0.3f : 0.0f)));
+        EXPECT_EQ (peak > 0.99f, opens) << confirm;
+    }
+}
+
+TEST (MixingDebleedEngine, ALateOnsetIsCountedOnceAndStillOpensFullyWithin3ms)
+{
+    GateProbe probe (parameters (0.0f, 0, 0));
+    constexpr int hitAt = 700;
+    std::vector<float> gain;
+    for (int n = 0; n < hitAt + preOpen + 10; ++n)
+        gain.push_back (probe.step (n >= hitAt ? 1.0f : 0.0f));
+    EXPECT_EQ (probe.engine.getLateOnsetCount(), 1);
+    EXPECT_LT (gain[hitAt - 1], 1e-6f);
+    EXPECT_EQ (gain[hitAt + preOpen], 1.0f);
+}
+
+TEST (MixingDebleedEngine, ANonFiniteSettingPlaysAsItsDefault)
+{
+    MixingDebleedEngine engine;
+    engine.prepare (fs);
+    auto p = parameters();
+    p.settings[(size_t) EngineValue::bodyHz] = std::numeric_limits<float>::quiet_NaN();
+    p.settings[(size_t) EngineValue::attackProtect] = std::numeric_limits<float>::infinity();
+    p.settings[(size_t) EngineValue::wirePct] = 250.0f;
+    engine.setParameters (p);
+    EXPECT_EQ (engine.getSetting ((int) EngineValue::bodyHz), 800.0f);
+    EXPECT_EQ (engine.getProtectSamples(), 384); // the default 8 ms at 48 kHz
+    EXPECT_EQ (engine.getSetting ((int) EngineValue::wirePct), 100.0f);
+}
+
+// A steady wash in the top band before the hit, then the hit: once the protected attack and the Hold have passed,
+// the bands that carry only wash are pushed down to the depth floor; the readout reports it, and with no hit at all
+// nothing is reduced.
+TEST (MixingDebleedEngine, PushesTheWashDownAfterTheProtectedAttack)
+{
+    MixingDebleedEngine engine;
+    engine.prepare (fs);
+    auto p = parameters (100.0f);
+    p.settings[(size_t) EngineValue::cleanupPct] = 100.0f;
+    engine.setParameters (p);
+    engine.setBodyBand();
+
+    EngineBands bands;
+    float reductionDuringProtect = 0.0f;
+    for (int n = 0; n < 24000; ++n)
+    {
+        const auto wash = 0.1f * (float) std::sin (n * 1.7);
+        bands.high = { { { wash, wash }, { wash, wash }, { wash, wash } } };
+        bands.low = { 0.5f, 0.5f };
+        bands.dry = { 0.5f + 3.0f * wash, 0.5f + 3.0f * wash };
+        engine.detectOnsetByLevel ({ n >= 4800 ? 1.0f : 0.0f, 0.0f, threshold, threshold * 0.8f, true });
+        engine.processSample (bands, 2, 0.0f, 1.0f);
+        if (n == 4800 + lookahead + 100)
+            reductionDuringProtect = engine.getHighBandReductionDb();
+    }
+    EXPECT_LT (reductionDuringProtect, 3.0f);
+    EXPECT_NEAR (engine.getHighBandReductionDb(), 28.0f, 0.5f); // 10^(-28/20) is the deepest floor
+
+    MixingDebleedEngine idle;
+    idle.prepare (fs);
+    idle.setParameters (parameters (0.0f));
+    for (int n = 0; n < 2000; ++n)
+        idle.processSample (bands, 2, 0.0f, 1.0f);
+    EXPECT_EQ (idle.getHighBandReductionDb(), 0.0f);
+}
