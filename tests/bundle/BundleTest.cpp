@@ -1,0 +1,233 @@
+#include "OfflineRender.h"
+#include "PluginHost.h"
+
+#include <pluginterfaces/base/ipluginbase.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+juce::File bundle() { return juce::File (MURL_BUNDLE); }
+
+juce::File moduleBinary()
+{
+#if JUCE_LINUX
+    return bundle().getChildFile ("Contents/x86_64-linux/MURL.so");
+#elif JUCE_WINDOWS
+    return bundle().getChildFile ("Contents/x86_64-win/MURL.vst3");
+#else
+    return bundle().getChildFile ("Contents/MacOS/MURL");
+#endif
+}
+
+// The factory as a host finds it, through the module's exported entry points.
+TEST (Bundle, ExportsTheFactoryWithTheMakersAndPluginsCodes)
+{
+    juce::DynamicLibrary module;
+    ASSERT_TRUE (module.open (moduleBinary().getFullPathName())) << moduleBinary().getFullPathName();
+
+    using Entry = bool (*) (void*);
+    using Exit = bool (*)();
+    using GetFactory = Steinberg::IPluginFactory* (*) ();
+#if JUCE_WINDOWS
+    auto enter = reinterpret_cast<bool (*)()> (module.getFunction ("InitDll"));
+    auto leave = reinterpret_cast<Exit> (module.getFunction ("ExitDll"));
+#else
+    auto enter = reinterpret_cast<Entry> (module.getFunction ("ModuleEntry"));
+    auto leave = reinterpret_cast<Exit> (module.getFunction ("ModuleExit"));
+#endif
+    auto getFactory = reinterpret_cast<GetFactory> (module.getFunction ("GetPluginFactory"));
+    ASSERT_NE (enter, nullptr);
+    ASSERT_NE (leave, nullptr);
+    ASSERT_NE (getFactory, nullptr);
+
+#if JUCE_WINDOWS
+    ASSERT_TRUE (enter());
+#else
+    ASSERT_TRUE (enter (module.getNativeHandle()));
+#endif
+    auto* factory = getFactory();
+    ASSERT_NE (factory, nullptr);
+
+    Steinberg::PFactoryInfo info;
+    ASSERT_EQ (factory->getFactoryInfo (&info), Steinberg::kResultOk);
+    EXPECT_STREQ (info.vendor, "Korvel");
+
+    auto audioClasses = 0;
+    for (Steinberg::int32 i = 0; i < factory->countClasses(); ++i)
+    {
+        Steinberg::PClassInfo classInfo;
+        ASSERT_EQ (factory->getClassInfo (i, &classInfo), Steinberg::kResultOk);
+        EXPECT_STREQ (classInfo.name, "MURL");
+        if (std::strcmp (classInfo.category, "Audio Module Class") != 0)
+            continue;
+
+        // The class identifier carries the four-letter maker and product codes in its last eight bytes.
+        ++audioClasses;
+        EXPECT_EQ (std::string (classInfo.cid + 8, 4), "KRVL");
+        EXPECT_EQ (std::string (classInfo.cid + 12, 4), "MURL");
+    }
+    EXPECT_EQ (audioClasses, 1);
+
+    factory->release();
+    EXPECT_TRUE (leave());
+}
+
+class HostedPlugin : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        loaded = murlhost::loadPlugin (bundle(), sampleRate, blockSize);
+        ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    }
+
+    juce::AudioPluginInstance& plugin() { return *loaded.instance; }
+
+    juce::AudioProcessorParameter& parameter (int index)
+    {
+        auto* p = plugin().getParameters()[index];
+        if (p == nullptr)
+            throw std::out_of_range ("no parameter " + std::to_string (index));
+        return *p;
+    }
+
+    juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
+        juce::AudioProcessor::BusesLayout result;
+        result.inputBuses.add (in);
+        result.outputBuses.add (out);
+        return result;
+    }
+
+    murlhost::LoadedPlugin loaded;
+};
+
+TEST_F (HostedPlugin, DescribesItselfAsADynamicsEffectByKorvel)
+{
+    EXPECT_EQ (loaded.description.name, "MURL");
+    EXPECT_EQ (loaded.description.manufacturerName, "Korvel");
+    EXPECT_EQ (loaded.description.version, "1.5.0");
+    EXPECT_EQ (loaded.description.category, "Fx|Dynamics");
+    EXPECT_FALSE (loaded.description.isInstrument);
+    EXPECT_FALSE (plugin().acceptsMidi());
+    EXPECT_FALSE (plugin().producesMidi());
+    EXPECT_TRUE (plugin().hasEditor());
+}
+
+TEST_F (HostedPlugin, OffersItsFourteenParametersInOrderWithTheirTexts)
+{
+    struct Expected
+    {
+        const char* name;
+        const char* defaultText;
+        bool automatable;
+    };
+    const Expected expected[] {
+        { "Bypass", "Off", true },
+        { "In", "0.00 dB", true },
+        { "Out", "0.00 dB", true },
+        { "Threshold", "-24.00 dB", true },
+        { "Tail", "100 ms", true },
+        { "Reduction", "MAX", true },
+        { "Debleed", "50%", true },
+        { "Hold", "50 ms", true },
+        { "Mode", "Basic", true },
+        { "Advanced Panel Visible", nullptr, false },
+        { "Mode", "MIXING", true },
+        { "Sidechain HPF", "10 Hz", true },
+        { "Sidechain LPF", "20000 Hz", true },
+        { "Sidechain Transient Designer", "100%", true },
+    };
+
+    // The host adds its own bypass switch after ours; nothing else may be there.
+    const auto& params = plugin().getParameters();
+    ASSERT_GE (params.size(), 14);
+    ASSERT_LE (params.size(), 15);
+    if (params.size() == 15)
+    {
+        EXPECT_EQ (params[14], plugin().getBypassParameter());
+    }
+
+    for (int i = 0; i < 14; ++i)
+    {
+        const auto& row = expected[i];
+        auto& p = parameter (i);
+        EXPECT_EQ (p.getName (100), row.name) << i;
+        if (row.defaultText != nullptr)
+        {
+            EXPECT_EQ (p.getText (p.getDefaultValue(), 100), row.defaultText) << row.name;
+        }
+        EXPECT_EQ (p.isAutomatable(), row.automatable) << row.name;
+    }
+
+    // A few texts a user would type into the host's own parameter field.
+    EXPECT_EQ (parameter (3).getText (parameter (3).getValueForText ("-12 dB"), 100), "-12.00 dB");
+    EXPECT_EQ (parameter (5).getText (parameter (5).getValueForText ("-50 dB"), 100), "-50.00 dB");
+    EXPECT_EQ (parameter (10).getText (parameter (10).getValueForText ("live"), 100), "LIVE");
+    EXPECT_EQ (parameter (12).getText (parameter (12).getValueForText ("2.5 kHz"), 100), "2500 Hz");
+    EXPECT_EQ (parameter (0).getText (1.0f, 100), "On");
+}
+
+TEST_F (HostedPlugin, TakesMatchingMonoOrStereoBusesOnly)
+{
+    using Set = juce::AudioChannelSet;
+    EXPECT_EQ (plugin().getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (plugin().getMainBusNumOutputChannels(), 2);
+    EXPECT_TRUE (plugin().checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (plugin().checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
+    EXPECT_FALSE (plugin().checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (plugin().checkBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
+}
+
+// The host asks for the latency as soon as the plug-in is prepared, before any audio or timer has run.
+TEST_F (HostedPlugin, ReportsTwelveMillisecondsOfLatencyWithMixingAndNoneWithLive)
+{
+    plugin().prepareToPlay (sampleRate, blockSize);
+    EXPECT_EQ (plugin().getLatencySamples(), 576);
+    plugin().releaseResources();
+
+    parameter (10).setValueNotifyingHost (0.0f);
+    plugin().prepareToPlay (sampleRate, blockSize);
+    EXPECT_EQ (plugin().getLatencySamples(), 0);
+    plugin().releaseResources();
+}
+
+// Under the host's own bypass the track must stay in time with the rest of the kit: a click comes out as late
+// as the reported latency says, not at once.
+TEST_F (HostedPlugin, HostBypassKeepsTheReportedDelay)
+{
+    auto* bypass = plugin().getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    bypass->setValueNotifyingHost (1.0f);
+    plugin().prepareToPlay (sampleRate, blockSize);
+    const auto latency = plugin().getLatencySamples();
+    ASSERT_EQ (latency, 576);
+
+    juce::AudioBuffer<float> click (2, 4096);
+    click.clear();
+    click.setSample (0, 100, 1.0f);
+    click.setSample (1, 100, 1.0f);
+
+    // Rendered with the latency taken out, the click must land where it went in.
+    const auto aligned = murlhost::renderAligned (plugin(), click, blockSize);
+    EXPECT_EQ (aligned.getSample (0, 100), 1.0f);
+    EXPECT_EQ (aligned.getSample (1, 100), 1.0f);
+    EXPECT_EQ (aligned.getMagnitude (0, 0, 100), 0.0f);
+    EXPECT_EQ (aligned.getMagnitude (0, 101, 4096 - 101), 0.0f);
+    plugin().releaseResources();
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+    const juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
