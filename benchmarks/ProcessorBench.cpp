@@ -12,5 +12,3 @@ static void constructProcessor (benchmark::State& state)
     }
 }
 BENCHMARK (constructProcessor)->Unit (benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

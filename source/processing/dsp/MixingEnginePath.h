@@ -43,6 +43,12 @@ public:
         bool engineChanged = false;
     };
 
+    // The readouts belong to the processor, which shows them to the window.
+    explicit MixingEnginePath (EngineReadouts& readoutsToWrite) noexcept
+        : published (readoutsToWrite)
+    {
+    }
+
     // The settings of the moment at prepare time; mode is the Mode parameter truncated.
     void prepare (double sampleRate, int mode, bool mixing, bool enabled, bool snarePlus,
                   const MixingDebleedEngine::Settings& settings, float modeCutoffHz);
@@ -71,8 +77,6 @@ public:
     void process (const float* a, const float* d, int channels, float floorGain, float oldPathGain,
                   float newEngineWeight, float* wet, bool lastOfChunk) noexcept;
 
-    const EngineReadouts& readouts() const noexcept { return published; }
-
 private:
     struct Cutoffs
     {
@@ -93,6 +97,6 @@ private:
 
     float lastOldPathGain = -1.0f, lastCleanupPercent = -1.0f, lastOldPathFloor = 1.0f;
 
-    EngineReadouts published;
+    EngineReadouts& published;
 };
 } // namespace korvel::dsp
