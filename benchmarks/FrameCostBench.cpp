@@ -84,7 +84,7 @@ void frameCost (benchmark::State& state)
     processor.prepareToPlay (sampleRate, blockSize);
 
     auto source = makeDrumLoop (sampleRate);
-    if (! drums)
+    if (!drums)
         source.clear();
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
@@ -117,7 +117,8 @@ void frameCost (benchmark::State& state)
         state.counters["yardsticks"] = perFrame / yardstickNsPerFrame;
     // The benchmark library calls this with ever more iterations; the last, longest run is the one reported.
     const Row row { modeNames[mode], mixing ? "MIXING" : "LIVE", drums ? "drums" : "silence", perFrame };
-    const auto same = std::find_if (rows.begin(), rows.end(), [&] (const Row& r)
+    const auto same = std::find_if (rows.begin(), rows.end(),
+                                    [&] (const Row& r)
                                     { return r.mode == row.mode && r.engine == row.engine && r.signal == row.signal; });
     if (same != rows.end())
         *same = row;
