@@ -43,12 +43,6 @@ public:
         bool engineChanged = false;
     };
 
-    // The readouts belong to the processor, which shows them to the window.
-    explicit MixingEnginePath (EngineReadouts& readoutsToWrite) noexcept
-        : published (readoutsToWrite)
-    {
-    }
-
     // The settings of the moment at prepare time; mode is the Mode parameter truncated.
     void prepare (double sampleRate, int mode, bool mixing, bool enabled, bool snarePlus,
                   const MixingDebleedEngine::Settings& settings, float modeCutoffHz);
@@ -71,6 +65,7 @@ public:
     }
 
     LookaheadOnsetPlacer& onsets() noexcept { return onsetPlacer; }
+    const EngineReadouts& readouts() const noexcept { return published; }
 
     // Runs both engines on the delayed input and blends their result into wet (two channels). a is the input the
     // FIR split reads, 64 samples less delayed than d; oldPathGain is the old de-bleed stage's high-band gain.
@@ -97,6 +92,6 @@ private:
 
     float lastOldPathGain = -1.0f, lastCleanupPercent = -1.0f, lastOldPathFloor = 1.0f;
 
-    EngineReadouts& published;
+    EngineReadouts published;
 };
 } // namespace korvel::dsp
