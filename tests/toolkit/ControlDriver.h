@@ -6,8 +6,74 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_LINUX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace testing_toolkit
 {
+// Delivers what is waiting on the message queue (posted calls, asynchronous updates), as a host's loop would.
+inline void deliverPendingMessages()
+{
+    for (int i = 0; i < 100 && juce::detail::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+// Runs the message loop until the condition holds or two seconds have passed; returns the condition.
+template <typename Condition>
+bool deliverMessagesUntil (Condition&& condition)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 2000.0;
+    while (!condition() && juce::Time::getMillisecondCounterHiRes() < end)
+        if (!juce::detail::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    return condition();
+}
+
+// Test processes run side by side on one virtual screen. A window that appears takes the keyboard focus, and a
+// window that loses it makes an open text field close, as it should; so a test that drives a window holds the
+// screen to itself while it does.
+class ScopedScreenLock
+{
+public:
+    ScopedScreenLock()
+    {
+#if JUCE_LINUX
+        const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", "none").removeCharacters (":.");
+        const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("murl-tests-screen-" + display + ".lock");
+        descriptor = ::open (path.getFullPathName().toRawUTF8(), O_CREAT | O_RDWR, 0666);
+        if (descriptor >= 0)
+            ::flock (descriptor, LOCK_EX);
+#endif
+    }
+
+    ~ScopedScreenLock()
+    {
+#if JUCE_LINUX
+        if (descriptor >= 0)
+        {
+            ::flock (descriptor, LOCK_UN);
+            ::close (descriptor);
+        }
+#endif
+    }
+
+    ScopedScreenLock (const ScopedScreenLock&) = delete;
+    ScopedScreenLock& operator= (const ScopedScreenLock&) = delete;
+
+private:
+    [[maybe_unused]] int descriptor = -1;
+};
+
 // Puts a component in a window of its own on the (virtual) screen and drives it with mouse and key events sent
 // through the window's peer, the same way as the operating system's events reach a plug-in window.
 class ControlDriver
@@ -21,8 +87,16 @@ public:
 
         component.setTopLeftPosition (200, 200);
         component.setVisible (true);
-        component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        component.addToDesktop (0);
         peer = component.getPeer();
+
+        // Keys reach the window only once the window manager has made it the active one.
+        if (peer != nullptr)
+        {
+            deliverMessagesUntil ([this] { return peer->isShowing(); });
+            component.toFront (true);
+            deliverMessagesUntil ([this] { return peer->isFocused(); });
+        }
     }
 
     ~ControlDriver()
@@ -60,6 +134,16 @@ public:
 
     void leave() { move ({ -50.0f, -50.0f }); }
 
+    void drag (juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods = {})
+    {
+        const auto held = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+        move (from, mods);
+        press (from, held);
+        for (int step = 1; step <= 10; ++step)
+            press (from + (to - from) * ((float) step / 10.0f), held);
+        release (to, mods);
+    }
+
     bool key (const juce::KeyPress& keyPress) { return peer != nullptr && peer->handleKeyPress (keyPress); }
 
     void type (const juce::String& text)
@@ -76,10 +160,15 @@ private:
 
         lastPosition = position;
         time += 20;
+
+        // Keyboard modifiers reach mouse events through the framework's current state, as the window's
+        // own key events would have left it.
+        juce::ModifierKeys::currentModifiers = mods;
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
                                 juce::MouseInputSource::defaultPressure, 0.0f, time);
     }
 
+    ScopedScreenLock screen;
     juce::Component& component;
     juce::ComponentPeer* peer = nullptr;
     juce::Point<float> lastPosition;

@@ -183,6 +183,9 @@ TEST (KorDialogLookAndFeel, TextFieldShowsItsWhiteRingOnlyWhileFocused)
 
     ControlDriver driver { holder };
     ASSERT_TRUE (driver.hasPeer());
+    holder.setWantsKeyboardFocus (true);
+    holder.grabKeyboardFocus();
+    ASSERT_FALSE (field.hasKeyboardFocus (true));
 
     const auto unfocused = render (field);
     EXPECT_EQ (unfocused.getPixelAt (100, 0).getRed(), 0x2D) << "no outline without focus";
