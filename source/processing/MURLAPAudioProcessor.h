@@ -131,7 +131,7 @@ private:
     std::atomic<int> viewerCount { 0 };
 
     korvel::dsp::LookaheadDelay lookaheadDelay;
-    int requestedLatency = 0; // the lookahead the core asked for last; audio thread and prepareToPlay only
+    std::atomic<int> requestedLatency { 0 }; // the lookahead the core asked for last
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MURLAPAudioProcessor)
 };
