@@ -8,7 +8,11 @@ namespace korvel::state
 {
 ABSlots::ABSlots (juce::AudioProcessorValueTreeState& parameters, juce::CriticalSection& stateLock,
                   DirtyTracker::Notifications notifications)
-    : apvts (parameters), lock (stateLock), notify (notifications), watched (parameters), tracker (watched, notifications)
+    : apvts (parameters)
+    , lock (stateLock)
+    , notify (notifications)
+    , watched (parameters)
+    , tracker (watched, notifications)
 {
 }
 
@@ -17,7 +21,7 @@ void ABSlots::captureSlotState (juce::MemoryBlock& destination)
     const juce::ScopedLock sl (lock);
     auto live = apvts.copyState();
 
-    if (! live.isValid())
+    if (!live.isValid())
         return;
 
     normaliseSlotTree (live);
@@ -84,7 +88,7 @@ bool ABSlots::getSlotState (int slot, juce::MemoryBlock& destination)
         destination = slots[(size_t) slot].block;
         juce::ValueTree tree;
 
-        if (! destination.isEmpty() && decodeSlotBlock (destination, tree))
+        if (!destination.isEmpty() && decodeSlotBlock (destination, tree))
             encodeTree (tree, destination);
     }
 
@@ -104,12 +108,12 @@ bool ABSlots::storeSlotState (int slot, const juce::MemoryBlock& block)
     slot = clampSlot (slot);
     juce::ValueTree tree;
 
-    if (! decodeSlotState (block, tree))
+    if (!decodeSlotState (block, tree))
         return false;
 
     juce::MemoryBlock normalised;
 
-    if (! encodeTree (tree, normalised))
+    if (!encodeTree (tree, normalised))
         return false;
 
     auto& target = slots[(size_t) slot];
@@ -132,7 +136,7 @@ void ABSlots::setSlotInfo (int slot, const juce::String& presetPath, bool dirty,
     target.presetPath = presetPath.isEmpty() ? defaultPresetPath : presetPath;
     target.dirty = hasBaseline && dirty;
 
-    if (! target.dirty.load())
+    if (!target.dirty.load())
         target.dirtyMask = 0;
 
     target.hasBaseline = hasBaseline;
@@ -152,7 +156,7 @@ bool ABSlots::resetSlotToDefault (int slot)
 
     juce::MemoryBlock block;
 
-    if (! encodeTree (tree, block))
+    if (!encodeTree (tree, block))
         return false;
 
     std::vector<float> baseline ((size_t) watchedCount, 0.0f);
@@ -165,11 +169,12 @@ bool ABSlots::resetSlotToDefault (int slot)
         {
             const auto real = params::parseParameterValueText (child.getProperty (valueProperty).toString());
             auto* parameter = watched.parameterAt (index);
-            baseline[(size_t) index] = juce::jlimit (0.0f, 1.0f, parameter != nullptr ? parameter->convertTo0to1 (real) : real);
+            baseline[(size_t) index]
+                = juce::jlimit (0.0f, 1.0f, parameter != nullptr ? parameter->convertTo0to1 (real) : real);
         }
     }
 
-    if (! storeSlotState (slot, block))
+    if (!storeSlotState (slot, block))
         return false;
 
     setSlotInfo (slot, defaultPresetPath, false, true, baseline);
@@ -187,7 +192,7 @@ bool ABSlots::copySlot (int from, int to)
 
     juce::MemoryBlock state;
 
-    if (! getSlotState (from, state))
+    if (!getSlotState (from, state))
         return false;
 
     const auto& source = slots[(size_t) from];
@@ -196,7 +201,7 @@ bool ABSlots::copySlot (int from, int to)
     const bool dirty = source.dirty.load();
     const bool hasBaseline = source.hasBaseline.load();
 
-    if (! storeSlotState (to, state))
+    if (!storeSlotState (to, state))
         return false;
 
     setSlotInfo (to, path.isEmpty() ? defaultPresetPath : path, dirty, hasBaseline, baseline);
@@ -251,7 +256,7 @@ void ABSlots::ensureSlotBaseline (int slot)
 {
     const juce::ScopedLock sl (lock);
 
-    if (! slotHasBaseline (slot))
+    if (!slotHasBaseline (slot))
         captureSlotBaseline (slot);
 }
 

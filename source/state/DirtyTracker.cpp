@@ -5,7 +5,8 @@
 namespace korvel::state
 {
 DirtyTracker::DirtyTracker (const WatchedParameters& watchedParameters, Notifications notifications)
-    : watched (watchedParameters), notify (std::move (notifications))
+    : watched (watchedParameters)
+    , notify (std::move (notifications))
 {
 }
 
@@ -25,7 +26,7 @@ void DirtyTracker::parameterChanged (const juce::String& parameterId, StateSlot&
 
         const auto index = watched.indexOf (parameterId);
 
-        if (index < 0 || watched.parameterAt (index) == nullptr || ! slot.hasBaseline.load())
+        if (index < 0 || watched.parameterAt (index) == nullptr || !slot.hasBaseline.load())
             return;
 
         const bool match = watched.valuesMatch (index, watched.currentValue (index), slot.baselineAt (index));
@@ -36,7 +37,7 @@ void DirtyTracker::parameterChanged (const juce::String& parameterId, StateSlot&
 
         do
             written = match ? (mask & ~bit) : (mask | bit);
-        while (! slot.dirtyMask.compare_exchange_weak (mask, written));
+        while (!slot.dirtyMask.compare_exchange_weak (mask, written));
 
         if (slot.dirty.exchange (written != 0) != (written != 0))
             notify.stateChanged();
@@ -48,7 +49,7 @@ void DirtyTracker::parameterChanged (const juce::String& parameterId, StateSlot&
 
 void DirtyTracker::recompute (StateSlot& slot) const
 {
-    if (! slot.hasBaseline.load())
+    if (!slot.hasBaseline.load())
     {
         slot.dirty = false;
         slot.dirtyMask = 0;
@@ -59,7 +60,7 @@ void DirtyTracker::recompute (StateSlot& slot) const
 
     for (int index = 0; index < watchedCount; ++index)
         if (watched.parameterAt (index) != nullptr
-            && ! watched.valuesMatch (index, watched.currentValue (index), slot.baselineAt (index)))
+            && !watched.valuesMatch (index, watched.currentValue (index), slot.baselineAt (index)))
             mask |= juce::uint32 { 1 } << index;
 
     slot.dirtyMask = mask;
@@ -89,16 +90,17 @@ void DirtyTracker::recomputeFromTree (StateSlot& slot, const juce::ValueTree& tr
 
     if (slot.hasBaseline.load())
     {
-        for (int index = 0; index < watchedCount && ! dirty; ++index)
+        for (int index = 0; index < watchedCount && !dirty; ++index)
         {
             float stored = 0.0f;
-            dirty = watched.readFromTree (tree, index, stored) && ! watched.valuesMatch (index, stored, slot.baselineAt (index));
+            dirty = watched.readFromTree (tree, index, stored)
+                    && !watched.valuesMatch (index, stored, slot.baselineAt (index));
         }
 
         slot.dirty = dirty;
 
         // A dirty result leaves the mask's bits to the next exact recomputation.
-        if (! dirty)
+        if (!dirty)
             slot.dirtyMask = 0;
     }
     else
@@ -115,7 +117,7 @@ juce::uint32 DirtyTracker::suppress() noexcept
     const auto wanted = platform::millisecondCounter() + suppressionMs;
     auto current = suppressUntil.load();
 
-    while (current < wanted && ! suppressUntil.compare_exchange_weak (current, wanted))
+    while (current < wanted && !suppressUntil.compare_exchange_weak (current, wanted))
     {
     }
 

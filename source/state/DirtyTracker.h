@@ -17,8 +17,8 @@ public:
 
     struct Notifications
     {
-        std::function<void()> stateChanged;   // a change message is due to the window
-        std::function<void()> slotUpdateDue;  // the exact recomputation should run on the next poller tick
+        std::function<void()> stateChanged;  // a change message is due to the window
+        std::function<void()> slotUpdateDue; // the exact recomputation should run on the next poller tick
     };
 
     DirtyTracker (const WatchedParameters& watched, Notifications notifications);

@@ -50,12 +50,12 @@ bool decodeSlot (const juce::XmlElement& root, const juce::String& letter,
 {
     const auto* stored = findChildIgnoringCase (root, "STATE_" + letter);
 
-    if (stored == nullptr || ! decodeBase64Block (stored->getAllSubText(), slot.block))
+    if (stored == nullptr || !decodeBase64Block (stored->getAllSubText(), slot.block))
         return false;
 
     auto xml = parseStoredXmlBinary (slot.block);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return false;
 
     slot.tree = juce::ValueTree::fromXml (*xml);
@@ -63,10 +63,10 @@ bool decodeSlot (const juce::XmlElement& root, const juce::String& letter,
 
     auto stripped = slot.tree.createXml();
 
-    if (stripped == nullptr || ! isValidStateXml (*stripped, parameters, {}))
+    if (stripped == nullptr || !isValidStateXml (*stripped, parameters, {}))
         return false;
 
-    if (! sanitiseStateTree (slot.tree, parameters, { bypassId }))
+    if (!sanitiseStateTree (slot.tree, parameters, { bypassId }))
         return false;
 
     normaliseSlotTree (slot.tree);
@@ -118,7 +118,7 @@ void readBookkeeping (const juce::XmlElement& root, const juce::XmlElement* ui, 
         {
             double number = 0.0;
 
-            if (! parseStrictNumber (token, number))
+            if (!parseStrictNumber (token, number))
                 break;
 
             parsed.push_back ((float) juce::jlimit (0.0, 1.0, number));
@@ -163,12 +163,14 @@ void readSettings (const juce::XmlElement* settingsXml, MixingDebleedSettings& s
     {
         const auto& row = engineValueRows[index];
         const juce::String key (row.key.data(), row.key.size());
-        auto value = settingsXml != nullptr ? settingsXml->getDoubleAttribute (key, row.defaultValue) : row.defaultValue;
+        auto value
+            = settingsXml != nullptr ? settingsXml->getDoubleAttribute (key, row.defaultValue) : row.defaultValue;
 
-        if (! std::isfinite (value))
+        if (!std::isfinite (value))
             value = row.defaultValue;
 
-        settings.setNewEngineValue ((int) index, (float) juce::jlimit ((double) row.minimum, (double) row.maximum, value));
+        settings.setNewEngineValue ((int) index,
+                                    (float) juce::jlimit ((double) row.minimum, (double) row.maximum, value));
     }
 }
 } // namespace
@@ -236,7 +238,8 @@ bool readHostState (HostStateParts parts, const void* data, size_t sizeInBytes)
     auto root = parseStoredXmlBinary (data, sizeInBytes);
 
     if (root == nullptr
-        || ! (root->getTagName().equalsIgnoreCase (hostStateRoot) || root->getTagName().equalsIgnoreCase (legacyHostStateRoot)))
+        || !(root->getTagName().equalsIgnoreCase (hostStateRoot)
+             || root->getTagName().equalsIgnoreCase (legacyHostStateRoot)))
         return false;
 
     const auto& watched = parts.slots.getWatched();
@@ -252,15 +255,15 @@ bool readHostState (HostStateParts parts, const void* data, size_t sizeInBytes)
             readBookkeeping (*root, ui, slotLetters[slot], watched, record);
     }
 
-    if (! decoded[0].valid && ! decoded[1].valid)
+    if (!decoded[0].valid && !decoded[1].valid)
         return false;
 
-    const bool namedA = ! (root->hasAttribute ("isStateA") && ! root->getBoolAttribute ("isStateA"));
-    const bool activeA = namedA ? decoded[0].valid : ! decoded[1].valid;
+    const bool namedA = !(root->hasAttribute ("isStateA") && !root->getBoolAttribute ("isStateA"));
+    const bool activeA = namedA ? decoded[0].valid : !decoded[1].valid;
 
-    if (! decoded[0].valid)
+    if (!decoded[0].valid)
         decoded[0] = decoded[1];
-    else if (! decoded[1].valid)
+    else if (!decoded[1].valid)
         decoded[1] = decoded[0];
 
     const bool bypassOn = root->getBoolAttribute ("globalBypassOn", isBypassOn (parts.parameters));
@@ -271,7 +274,7 @@ bool readHostState (HostStateParts parts, const void* data, size_t sizeInBytes)
         slots.blockOf (slot) = std::move (decoded[(size_t) slot].block);
 
     slots.setActiveSlot (activeA);
-    slots.uiShortcutsEnabled = ! root->hasAttribute ("uiShortcutsEnabled")
+    slots.uiShortcutsEnabled = !root->hasAttribute ("uiShortcutsEnabled")
                                || root->getStringAttribute ("uiShortcutsEnabled").getIntValue() != 0;
 
     readSettings (findChildIgnoringCase (*root, settingsTag), parts.settings);

@@ -73,6 +73,6 @@ bool encodeTree (const juce::ValueTree& tree, juce::MemoryBlock& block)
     if (auto xml = tree.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, block);
 
-    return ! block.isEmpty();
+    return !block.isEmpty();
 }
 } // namespace korvel::state

@@ -45,19 +45,19 @@ bool parseStrictNumber (const juce::String& text, double& result)
         if (*p == '+' || *p == '-')
             ++p;
 
-        if (! isDigit (*p))
+        if (!isDigit (*p))
             return false;
 
         while (isDigit (*p))
             ++p;
     }
 
-    if (! p.isEmpty())
+    if (!p.isEmpty())
         return false;
 
     const auto value = trimmed.getDoubleValue();
 
-    if (! std::isfinite (value))
+    if (!std::isfinite (value))
         return false;
 
     result = value;
@@ -67,7 +67,7 @@ bool parseStrictNumber (const juce::String& text, double& result)
 bool isValidStateXml (const juce::XmlElement& root, const juce::AudioProcessorValueTreeState& parameters,
                       const juce::StringArray& excludedTags)
 {
-    if (! root.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (!root.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return false;
 
     std::map<juce::String, double> seen;
@@ -77,11 +77,11 @@ bool isValidStateXml (const juce::XmlElement& root, const juce::AudioProcessorVa
         if (excludedTags.contains (child->getTagName()))
             continue;
 
-        if (! child->getTagName().equalsIgnoreCase (paramTag.toString()))
+        if (!child->getTagName().equalsIgnoreCase (paramTag.toString()))
             return false;
 
-        if (child->getFirstChildElement() != nullptr || ! child->hasAttribute (idProperty.toString())
-            || ! child->hasAttribute (valueProperty.toString()))
+        if (child->getFirstChildElement() != nullptr || !child->hasAttribute (idProperty.toString())
+            || !child->hasAttribute (valueProperty.toString()))
             return false;
 
         const auto id = child->getStringAttribute (idProperty.toString());
@@ -91,10 +91,10 @@ bool isValidStateXml (const juce::XmlElement& root, const juce::AudioProcessorVa
 
         double number = 0.0;
 
-        if (! parseStrictNumber (child->getStringAttribute (valueProperty.toString()), number))
+        if (!parseStrictNumber (child->getStringAttribute (valueProperty.toString()), number))
             return false;
 
-        if (auto [where, fresh] = seen.emplace (id, number); ! fresh && where->second != number)
+        if (auto [where, fresh] = seen.emplace (id, number); !fresh && where->second != number)
             return false;
     }
 
@@ -104,7 +104,7 @@ bool isValidStateXml (const juce::XmlElement& root, const juce::AudioProcessorVa
 bool sanitiseStateTree (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters,
                         const juce::StringArray& skippedIds)
 {
-    if (! tree.isValid() || tree.getType() != parameters.state.getType())
+    if (!tree.isValid() || tree.getType() != parameters.state.getType())
         return false;
 
     auto copy = tree.createCopy();
@@ -131,7 +131,7 @@ bool sanitiseStateTree (juce::ValueTree& tree, const juce::AudioProcessorValueTr
 
         double number = 0.0;
 
-        if (! parseStrictNumber (child.getProperty (valueProperty).toString(), number))
+        if (!parseStrictNumber (child.getProperty (valueProperty).toString(), number))
             return false;
 
         child.setProperty (valueProperty, clampAndSnap (*parameter, number), nullptr);
@@ -145,7 +145,7 @@ bool sanitiseStateTree (juce::ValueTree& tree, const juce::AudioProcessorValueTr
         {
             const auto id = ranged->getParameterID();
 
-            if (! skippedIds.contains (id) && handled.count (id) == 0)
+            if (!skippedIds.contains (id) && handled.count (id) == 0)
                 setParamChild (copy, id, defaultRealValue (*ranged));
         }
     }
@@ -169,9 +169,19 @@ void stripLearnProfiles (juce::ValueTree& tree)
 
 void setParamChild (juce::ValueTree& tree, const juce::String& parameterId, double value)
 {
-    auto child = tree.getChildWithProperty (idProperty, parameterId);
+    // Only a PARAM counts: an element of another type that happens to carry the id is not this parameter's.
+    juce::ValueTree child;
 
-    if (! child.isValid())
+    for (const auto& candidate : tree)
+    {
+        if (candidate.getType() == paramTag && candidate.getProperty (idProperty).toString() == parameterId)
+        {
+            child = candidate;
+            break;
+        }
+    }
+
+    if (!child.isValid())
     {
         child = juce::ValueTree (paramTag);
         child.setProperty (idProperty, parameterId, nullptr);

@@ -33,7 +33,7 @@ bool sanitiseStateTree (juce::ValueTree& tree, const juce::AudioProcessorValueTr
 // Removes every LEARN_PROFILE element at any depth.
 void stripLearnProfiles (juce::ValueTree& tree);
 
-// Sets the value of the child with this id, appending a PARAM when there is none.
+// Sets the value of the PARAM with this id, appending one when there is none.
 void setParamChild (juce::ValueTree& tree, const juce::String& parameterId, double value);
 
 // A parameter's default in real units, snapped to a legal value.

@@ -17,7 +17,11 @@ constexpr size_t binaryXmlHeaderBytes = 8;
 class NestingProbe
 {
 public:
-    NestingProbe (const juce::String& text, int limit) : input (text.getCharPointer()), maxDepth (limit) { }
+    NestingProbe (const juce::String& text, int limit)
+        : input (text.getCharPointer())
+        , maxDepth (limit)
+    {
+    }
 
     bool withinLimit()
     {
@@ -41,7 +45,7 @@ public:
             return false;
 
         if (readStartTag() != Tag::open)
-            return ! refused;
+            return !refused;
 
         int depth = 1;
 
@@ -53,7 +57,7 @@ public:
             depth += readChildStep();
         }
 
-        return ! refused;
+        return !refused;
     }
 
 private:
@@ -152,7 +156,8 @@ private:
     {
         ++input;
 
-        for (auto [name, length] : { std::pair { "amp;", 4 }, { "quot;", 5 }, { "apos;", 5 }, { "lt;", 3 }, { "gt;", 3 } })
+        for (auto [name, length] :
+             { std::pair { "amp;", 4 }, { "quot;", 5 }, { "apos;", 5 }, { "lt;", 3 }, { "gt;", 3 } })
         {
             if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), length) == 0)
             {
@@ -217,7 +222,7 @@ private:
     {
         auto quote = readNextChar();
 
-        while (! outOfData)
+        while (!outOfData)
         {
             auto c = readNextChar();
 
@@ -294,7 +299,7 @@ private:
                 return Tag::open;
             }
 
-            if (! isIdentifierChar (c))
+            if (!isIdentifierChar (c))
                 return Tag::closed;
 
             input = endOfToken (input);
@@ -358,9 +363,12 @@ private:
 
             switch (readStartTag())
             {
-                case Tag::none: return -1;
-                case Tag::closed: return 0;
-                case Tag::open: return 1;
+                case Tag::none:
+                    return -1;
+                case Tag::closed:
+                    return 0;
+                case Tag::open:
+                    return 1;
             }
         }
 
@@ -435,7 +443,7 @@ bool isNestingWithinLimit (const juce::String& text, int maxDepth)
 
 std::unique_ptr<juce::XmlElement> parseStoredXml (const juce::String& text)
 {
-    if (! isNestingWithinLimit (text))
+    if (!isNestingWithinLimit (text))
         return {};
 
     return juce::parseXML (text);
@@ -443,7 +451,8 @@ std::unique_ptr<juce::XmlElement> parseStoredXml (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseStoredXmlBinary (const void* data, size_t sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= binaryXmlHeaderBytes || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
+    if (data == nullptr || sizeInBytes <= binaryXmlHeaderBytes
+        || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
         return {};
 
     const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
@@ -453,7 +462,8 @@ std::unique_ptr<juce::XmlElement> parseStoredXmlBinary (const void* data, size_t
 
     const auto available = sizeInBytes - binaryXmlHeaderBytes;
     const auto length = juce::jmin (available, (size_t) declaredLength);
-    return parseStoredXml (juce::String::fromUTF8 (static_cast<const char*> (data) + binaryXmlHeaderBytes, (int) length));
+    return parseStoredXml (
+        juce::String::fromUTF8 (static_cast<const char*> (data) + binaryXmlHeaderBytes, (int) length));
 }
 
 bool decodeBase64Block (const juce::String& text, juce::MemoryBlock& destination)
@@ -475,7 +485,7 @@ bool decodeBase64Block (const juce::String& text, juce::MemoryBlock& destination
     // Every character the framework's decoder takes carries six bits; anything else it skips.
     juce::int64 capacityBits = 0;
 
-    for (auto p = text.getCharPointer() + dot + 1; ! p.isEmpty(); ++p)
+    for (auto p = text.getCharPointer() + dot + 1; !p.isEmpty(); ++p)
         if (*p >= '+' && *p < '+' + 80)
             capacityBits += 6;
 

@@ -1,0 +1,92 @@
+#include "state/PresetFiles.h"
+
+namespace korvel::state
+{
+namespace
+{
+constexpr int replaceBufferBytes = 32768;
+}
+
+juce::File childWithin (const juce::File& folder, const juce::String& relativePath)
+{
+    if (folder == juce::File())
+        return {};
+
+    auto path = folder.getFullPathName();
+
+    for (const auto& component : juce::StringArray::fromTokens (relativePath, "/", ""))
+    {
+        if (component.isEmpty() || component == ".")
+            continue;
+
+        if (component == "..")
+            return {};
+
+        path << juce::File::getSeparatorString() << component;
+    }
+
+    return juce::File (path);
+}
+
+WriteOutcome writeThroughTemporaryFile (const juce::File& target, int bufferBytes, bool hiddenTemporary,
+                                        const std::function<bool (juce::OutputStream&)>& write)
+{
+    juce::TemporaryFile temporary (target, hiddenTemporary ? juce::TemporaryFile::useHiddenFile : 0);
+    juce::int64 bytesWritten = 0;
+
+    {
+        juce::FileOutputStream stream (temporary.getFile(), bufferBytes);
+
+        if (! stream.openedOk())
+            return WriteOutcome::openFailed;
+
+        const bool wrote = write (stream);
+        stream.flush();
+        bytesWritten = stream.getPosition();
+
+        if (! wrote || stream.getStatus().failed())
+            return WriteOutcome::writeFailed;
+    }
+
+    // The stream reports a short write (a full disk, a size limit) as no error, so the file's size must show that
+    // every byte arrived before it may replace anything.
+    if (temporary.getFile().getSize() != bytesWritten)
+        return WriteOutcome::writeFailed;
+
+    return temporary.overwriteTargetFileWithTemporary() ? WriteOutcome::written : WriteOutcome::replaceFailed;
+}
+
+bool fileContentEquals (const juce::File& file, const void* data, size_t size)
+{
+    if (! file.existsAsFile() || data == nullptr || size == 0 || file.getSize() != (juce::int64) size)
+        return false;
+
+    juce::MemoryBlock content;
+
+    if (! file.loadFileAsData (content) || content.getSize() != size)
+        return false;
+
+    return std::memcmp (content.getData(), data, size) == 0;
+}
+
+bool ensureParentFolder (const juce::File& file)
+{
+    const auto parent = file.getParentDirectory();
+
+    if (! parent.isDirectory())
+        parent.createDirectory();
+
+    return parent.isDirectory();
+}
+
+bool replaceFileContents (const juce::File& file, const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || ! ensureParentFolder (file) || ! file.getParentDirectory().hasWriteAccess())
+        return false;
+
+    const auto outcome = writeThroughTemporaryFile (file, replaceBufferBytes, false,
+                                                    [&] (juce::OutputStream& out) { return out.write (data, size); });
+
+    return outcome == WriteOutcome::written && file.existsAsFile() && file.getSize() == (juce::int64) size;
+}
+} // namespace korvel::state

@@ -1,0 +1,302 @@
+#include "state/PresetLibrary.h"
+
+#include "platform/AppDataFolder.h"
+#include "state/FactoryPresets.h"
+#include "state/PresetFiles.h"
+#include "state/StateGuards.h"
+#include "state/StoredXml.h"
+
+namespace korvel::state
+{
+namespace
+{
+const juce::String presetExtension { ".kor" };
+constexpr int maxPresetNameLength = 64;
+constexpr int presetWriteBufferBytes = 32768;
+constexpr int presetLineWrapLength = 60;
+
+juce::String dropPresetExtension (juce::String text)
+{
+    if (text.endsWithIgnoreCase (presetExtension))
+        text = text.dropLastCharacters (presetExtension.length()).trim();
+
+    return text;
+}
+
+bool isForbiddenInFileNames (juce::juce_wchar c) noexcept
+{
+    return c < 32 || juce::String ("\"*/:<>?\\|").containsChar (c);
+}
+
+juce::String collapseRuns (juce::String text, const juce::String& pair, const juce::String& single)
+{
+    while (text.contains (pair))
+        text = text.replace (pair, single);
+
+    return text;
+}
+
+juce::String dropTrailingBlanksAndPoints (juce::String text)
+{
+    while (text.endsWithChar (' ') || text.endsWithChar ('.'))
+        text = text.dropLastCharacters (1);
+
+    return text.trim();
+}
+
+bool isReservedDeviceName (const juce::String& name)
+{
+    const auto stem = name.toUpperCase().upToFirstOccurrenceOf (".", false, false);
+
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+
+    return stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT"))
+           && juce::String ("123456789").containsChar (stem.getLastCharacter());
+}
+
+// One round of cleaning; a round can leave work for the next ("x.kor.kor" loses one ending per round).
+juce::String cleanOnce (const juce::String& typed)
+{
+    auto name = dropPresetExtension (typed.trim());
+
+    juce::String replaced;
+
+    for (auto c : name)
+        replaced << (isForbiddenInFileNames (c) ? juce::String (" ") : juce::String::charToString (c));
+
+    // A run of points becomes one, so that no cleaned name holds "..", which the resolver refuses.
+    name = collapseRuns (collapseRuns (replaced.trim(), "  ", " "), "..", ".");
+    name = dropTrailingBlanksAndPoints (name);
+
+    if (name.isEmpty() || name == "." || name == "..")
+        return {};
+
+    if (name.length() > maxPresetNameLength)
+        name = dropTrailingBlanksAndPoints (name.substring (0, maxPresetNameLength).trim());
+
+    if (name.isEmpty() || isReservedDeviceName (name))
+        return {};
+
+    return name.trim();
+}
+
+PresetResult failure (int code, const char* message) { return { code, message }; }
+} // namespace
+
+juce::String sanitiseUserPresetName (const juce::String& typed)
+{
+    auto name = cleanOnce (typed);
+
+    for (auto previous = typed; name.isNotEmpty() && name != previous;)
+    {
+        previous = name;
+        name = cleanOnce (name);
+    }
+
+    return name;
+}
+
+PresetLibrary::PresetLibrary (juce::AudioProcessorValueTreeState& parameters, const juce::String& productName)
+    : apvts (parameters)
+{
+    const auto base = platform::applicationDataFolder();
+
+    // Without an application-data folder there is nowhere safe to keep presets: the folders stay empty paths, so
+    // every file operation fails and the synchronisation reports it, instead of writing below the file system root.
+    if (base != juce::File())
+    {
+        presetsRoot = base.getChildFile ("Korvel").getChildFile (productName).getChildFile ("Presets");
+        factoryFolder = presetsRoot.getChildFile (factoryFolderName);
+        userFolder = presetsRoot.getChildFile (userFolderName);
+
+        for (const auto& folder : { presetsRoot, factoryFolder, userFolder })
+            folder.createDirectory();
+    }
+
+    try
+    {
+        if (claimFactoryInstallation())
+            installFactoryPresets();
+
+        syncShippedPresets (presetsRoot, getShippedPresets());
+    }
+    catch (...)
+    {
+        factoryPresetsUpdateFailed() = true;
+    }
+}
+
+void PresetLibrary::installFactoryPresets() const
+{
+    if (factoryFolder == juce::File())
+        return;
+
+    for (const auto& preset : getShippedPresets())
+        writeEmbeddedPreset (preset.fileName, childWithin (factoryFolder, preset.fileName));
+}
+
+juce::String PresetLibrary::normalisePresetId (const juce::String& presetId)
+{
+    auto id = dropPresetExtension (presetId.trim().replaceCharacter ('\\', '/'));
+
+    while (id.startsWithChar ('/'))
+        id = id.substring (1);
+
+    return collapseRuns (id, "//", "/");
+}
+
+juce::String PresetLibrary::resolvePresetFile (const juce::String& presetId) const
+{
+    const auto id = normalisePresetId (presetId);
+
+    if (id.isEmpty() || id.contains ("..") || id.containsChar (':') || presetsRoot == juce::File())
+        return {};
+
+    if (! id.containsChar ('/'))
+    {
+        for (const auto& folder : { userFolder, factoryFolder })
+            if (const auto candidate = childWithin (folder, id + presetExtension); candidate.existsAsFile())
+                return candidate.getFullPathName();
+
+        return {};
+    }
+
+    const auto candidate = childWithin (presetsRoot, id + presetExtension);
+    return candidate.isAChildOf (presetsRoot) ? candidate.getFullPathName() : juce::String();
+}
+
+bool PresetLibrary::loadPresetFile (const juce::String& fullPath)
+{
+    if (fullPath.isEmpty() || ! juce::File::isAbsolutePath (fullPath))
+        return false;
+
+    const juce::File file (fullPath);
+
+    if (! file.existsAsFile())
+        return false;
+
+    auto xml = parseStoredXml (file.loadFileAsString());
+
+    if (xml == nullptr || ! isValidStateXml (*xml, apvts, { learnProfileTag.toString() }))
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid() || tree.getType() != apvts.state.getType())
+        return false;
+
+    tree.removeProperty (isStateAProperty, nullptr);
+
+    for (int index = tree.getNumChildren(); --index >= 0;)
+        if (tree.getChild (index).getType() == learnProfileTag)
+            tree.removeChild (index, nullptr);
+
+    if (! sanitiseStateTree (tree, apvts, {}))
+        return false;
+
+    apvts.replaceState (tree);
+    return true;
+}
+
+juce::StringArray PresetLibrary::listPresetIds() const
+{
+    juce::StringArray ids;
+
+    if (! presetsRoot.isDirectory())
+        return ids;
+
+    for (const auto& file : presetsRoot.findChildFiles (juce::File::findFiles, true, "*" + presetExtension))
+    {
+        auto relative = file.getRelativePathFrom (presetsRoot);
+        const auto extensionAt = relative.lastIndexOfIgnoreCase (presetExtension);
+
+        if (extensionAt >= 0)
+            relative = relative.substring (0, extensionAt);
+
+        relative = relative.replaceCharacter ('\\', '/');
+
+        if (relative.containsChar ('/'))
+            ids.add (relative);
+    }
+
+    ids.sort (true);
+    return ids;
+}
+
+PresetResult PresetLibrary::saveUserPreset (const juce::String& name, juce::String& presetId)
+{
+    presetId.clear();
+    const auto cleaned = sanitiseUserPresetName (name);
+
+    if (cleaned.isEmpty())
+        return failure (PresetResult::invalidName, "Invalid user preset name.");
+
+    auto result = saveUserPresetFile (cleaned);
+
+    if (result.succeeded())
+        presetId = userFolderName + "/" + cleaned;
+
+    return result;
+}
+
+PresetResult PresetLibrary::saveUserPresetFile (const juce::String& name)
+{
+    const auto cleaned = sanitiseUserPresetName (name);
+
+    if (cleaned.isEmpty() || userFolder == juce::File())
+        return failure (PresetResult::invalidName, "Invalid user preset name.");
+
+    return writePresetFile (childWithin (userFolder, cleaned + presetExtension));
+}
+
+PresetResult PresetLibrary::preparePresetTarget (const juce::File& target) const
+{
+    if (! ensureParentFolder (target))
+        return failure (PresetResult::noParentFolder, "Failed to create preset parent directory.");
+
+    if (! (target.existsAsFile() ? target : target.getParentDirectory()).hasWriteAccess())
+        return failure (PresetResult::writeDenied, "Write access denied for preset target.");
+
+    return {};
+}
+
+PresetResult PresetLibrary::writePresetFile (const juce::File& target)
+{
+    if (auto prepared = preparePresetTarget (target); ! prepared.succeeded())
+        return prepared;
+
+    auto state = apvts.copyState();
+    stripLearnProfiles (state);
+    state.removeProperty (isStateAProperty, nullptr);
+
+    auto xml = state.createXml();
+
+    if (xml == nullptr)
+        return failure (PresetResult::notSerialised, "Could not serialise preset state.");
+
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = presetLineWrapLength;
+
+    switch (writeThroughTemporaryFile (target, presetWriteBufferBytes, false, [&] (juce::OutputStream& out)
+                                       {
+                                           xml->writeTo (out, format);
+                                           return true;
+                                       }))
+    {
+        case WriteOutcome::openFailed:
+            return failure (PresetResult::temporaryNotOpened, "Failed to open temporary preset file.");
+        case WriteOutcome::writeFailed:
+            return failure (PresetResult::temporaryNotWritten, "Failed while writing temporary preset file.");
+        case WriteOutcome::replaceFailed:
+            return failure (PresetResult::notCommitted, "Failed to replace preset target with temporary file.");
+        case WriteOutcome::written:
+            break;
+    }
+
+    if (! target.existsAsFile() || target.getSize() <= 0)
+        return failure (PresetResult::notCommitted, "Preset file missing after commit.");
+
+    return {};
+}
+} // namespace korvel::state

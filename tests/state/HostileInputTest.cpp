@@ -1,0 +1,275 @@
+#include "state/PresetLibrary.h"
+#include "StateTestSupport.h"
+
+#include <pthread.h>
+
+// Damaged, foreign and hostile states and presets, made by seeded mutation of the fixtures. Whatever they hold,
+// they must crash nothing; what is refused must change nothing, and what is taken must leave a sound instance.
+namespace
+{
+using namespace state_testing;
+
+constexpr juce::int64 seed = 20261230;
+constexpr int rounds = 1500;
+
+juce::MemoryBlock binaryAround (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out << text;
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+class Mutator
+{
+public:
+    explicit Mutator (int mostEdits) : maxEdits (mostEdits) { }
+
+    juce::String mutate (juce::String text)
+    {
+        const int edits = 1 + random.nextInt (maxEdits);
+
+        for (int i = 0; i < edits; ++i)
+            text = mutateOnce (text);
+
+        return text;
+    }
+
+private:
+    juce::String mutateOnce (const juce::String& text)
+    {
+        const auto at = text.isEmpty() ? 0 : random.nextInt (text.length());
+        const auto span = 1 + random.nextInt (12);
+        static const char* tokens[] = { "<", ">", "/>", "</", "\"", "&", "&#x", "&<e>;", "<!--", "<![CDATA[",
+                                        "<!DOCTYPE x [<!ENTITY e \"<a>&e;</a>\">]>", "nan", "inf", "1e999", "-1",
+                                        "0x10", "99999999999.", "-1.", "PARAM", "id=\"Bypass\"", "value=\"\"",
+                                        "<LEARN_PROFILE/>", "STATE_A", "\0", "\xff\xfe" };
+
+        switch (random.nextInt (7))
+        {
+            case 0: return text.substring (0, at) + text.substring (at + span);
+            case 1: return text.substring (0, at) + tokens[random.nextInt ((int) std::size (tokens))] + text.substring (at);
+            case 2: return text.substring (0, at) + juce::String::repeatedString (text.substring (at, at + span), random.nextInt (200)) + text.substring (at);
+            case 3: return text.substring (0, at);
+            case 4: return text.substring (0, at) + juce::String::charToString ((juce::juce_wchar) (1 + random.nextInt (0x7f)))
+                           + text.substring (at + 1);
+            case 5: return text.substring (0, at) + juce::String::repeatedString ("<e>", 70 + random.nextInt (10000)) + text.substring (at);
+            default: return text.replace ("0.0", random.nextBool() ? "-0.0e5" : "1.0e38");
+        }
+    }
+
+    const int maxEdits;
+    juce::Random random { seed };
+};
+
+// What an instance shows of itself, to tell whether a restore changed it.
+juce::String observable (MURLAPAudioProcessor& processor)
+{
+    juce::String text;
+
+    for (const auto& [id, value] : snapshot (processor))
+        text << id << "=" << value << ";";
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        juce::MemoryBlock block;
+        text << processor.getSlotPresetPath (slot) << (int) processor.isSlotDirty (slot)
+             << (int) processor.slotHasBaseline (slot) << (int) processor.getSlotState (slot, block) << block.toBase64Encoding();
+
+        for (int i = 0; i < 13; ++i)
+            text << "," << processor.getSlotBaselineValue (slot, i);
+    }
+
+    const auto& settings = processor.getMixingDebleedSettings();
+    text << (int) processor.isSlotAActive() << (int) processor.areShortcutsEnabled() << (int) settings.isEnabled();
+
+    for (int i = 0; i < 11; ++i)
+        text << "," << settings.getNewEngineValue (i);
+
+    return text;
+}
+
+void expectSound (MURLAPAudioProcessor& processor, const juce::String& context)
+{
+    for (auto* p : processor.getParameters())
+    {
+        const auto value = p->getValue();
+        EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << context;
+    }
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        juce::MemoryBlock block;
+        EXPECT_TRUE (processor.getSlotState (slot, block)) << context;
+        EXPECT_TRUE (processor.getSlotPresetPath (slot).isNotEmpty()) << context;
+
+        for (int i = 0; i < 13; ++i)
+        {
+            const auto b = processor.getSlotBaselineValue (slot, i);
+            EXPECT_TRUE (b >= 0.0f && b <= 1.0f) << context;
+        }
+    }
+
+    const auto& settings = processor.getMixingDebleedSettings();
+    for (int mode = 0; mode < 4; ++mode)
+        EXPECT_TRUE (settings.getModeCutoffHz (mode) >= 250.0f && settings.getModeCutoffHz (mode) <= 6000.0f) << context;
+}
+
+bool isHostStateRoot (const juce::String& tag)
+{
+    return tag.equalsIgnoreCase ("MURLStateV3_RESET") || tag.equalsIgnoreCase ("ZUDStateV3_RESET");
+}
+
+// The framework's own verdict on a text, taken on a thread with a stack large enough for any nesting the
+// mutations make, so that the test can tell which documents must be refused.
+struct FrameworkReading
+{
+    bool parsed = false;
+    juce::String rootTag;
+    int depth = 0;
+};
+
+FrameworkReading readWithLargeStack (const juce::String& text)
+{
+    struct Job
+    {
+        const juce::String& text;
+        FrameworkReading reading;
+    } job { text, {} };
+
+    const auto run = [] (void* context) -> void*
+    {
+        auto& j = *static_cast<Job*> (context);
+
+        if (auto xml = juce::parseXML (j.text))
+        {
+            j.reading.parsed = true;
+            j.reading.rootTag = xml->getTagName();
+
+            std::vector<std::pair<const juce::XmlElement*, int>> pending { { xml.get(), 1 } };
+            while (! pending.empty())
+            {
+                auto [element, depth] = pending.back();
+                pending.pop_back();
+                j.reading.depth = std::max (j.reading.depth, depth);
+                for (auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+                    pending.emplace_back (child, depth + 1);
+            }
+        }
+
+        return nullptr;
+    };
+
+    pthread_attr_t attributes;
+    pthread_attr_init (&attributes);
+    pthread_attr_setstacksize (&attributes, 512 * 1024 * 1024);
+    pthread_t thread;
+    EXPECT_EQ (pthread_create (&thread, &attributes, run, &job), 0);
+    pthread_join (thread, nullptr);
+    pthread_attr_destroy (&attributes);
+    return job.reading;
+}
+
+TEST (HostileInput, MutatedHostStatesCrashNothingAndRefusalsChangeNothing)
+{
+    TemporaryAppData appData;
+    MURLAPAudioProcessor processor;
+    const auto fixture = fixtureText ("host-state.xml");
+
+    // The slot blocks are mutated inside too, so that damage reaches the readers below the outer document.
+    auto fixtureXml = juce::parseXML (fixture);
+    juce::MemoryBlock slotA;
+    ASSERT_TRUE (slotA.fromBase64Encoding (fixtureXml->getChildByName ("STATE_A")->getAllSubText()));
+    const auto slotText = juce::String::fromUTF8 (static_cast<const char*> (slotA.getData()) + 8, (int) slotA.getSize() - 9);
+
+    Mutator mutator (4);
+    int refused = 0, taken = 0;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        restore (processor, wrapXml (fixture));
+        const auto before = observable (processor);
+
+        juce::String text = fixture;
+
+        if (round % 2 == 0)
+            text = mutator.mutate (fixture);
+        else
+            text = fixture.replace (fixtureXml->getChildByName ("STATE_A")->getAllSubText(),
+                                    binaryAround (mutator.mutate (slotText)).toBase64Encoding());
+
+        const auto blob = binaryAround (text);
+        const auto context = "round " + juce::String (round);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        // A document nested deeper than any of ours, or one the framework cannot read as a host state, must be
+        // refused without a trace.
+        const auto reading = readWithLargeStack (text);
+
+        if (! reading.parsed || reading.depth > 64 || ! isHostStateRoot (reading.rootTag))
+        {
+            EXPECT_EQ (observable (processor), before) << context;
+            ++refused;
+        }
+        else
+        {
+            expectSound (processor, context);
+            ++taken;
+        }
+    }
+
+    // The run must reach both outcomes to show anything.
+    EXPECT_GT (refused, rounds / 10);
+    EXPECT_GT (taken, rounds / 10);
+
+    // Random blobs of any size, including none at all.
+    juce::Random random (seed);
+    const auto before = observable (processor);
+    for (int round = 0; round < 300; ++round)
+    {
+        juce::MemoryBlock noise ((size_t) random.nextInt (64));
+        random.fillBitsRandomly (noise.getData(), noise.getSize());
+        processor.setStateInformation (noise.getData(), (int) noise.getSize());
+    }
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_EQ (observable (processor), before);
+}
+
+TEST (HostileInput, MutatedPresetFilesCrashNothingAndRefusalsChangeNothing)
+{
+    TemporaryAppData appData;
+    MURLAPAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512); // both slots hold a state, as in a host
+    auto& library = processor.getPresetLibrary();
+    const auto fixture = juce::File (MURL_TEST_FIXTURES).getChildFile ("user-preset.kor").loadFileAsString();
+    const auto file = library.getUserFolder().getChildFile ("Mutated.kor");
+
+    Mutator mutator (1);
+    int refused = 0, taken = 0;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        ASSERT_TRUE (library.loadPresetFile (library.resolvePresetFile ("Factory/Default")));
+        const auto before = snapshot (processor);
+        ASSERT_TRUE (file.replaceWithText (mutator.mutate (fixture)));
+
+        if (library.loadPresetFile (file.getFullPathName()))
+        {
+            expectSound (processor, "round " + juce::String (round));
+            ++taken;
+        }
+        else
+        {
+            EXPECT_EQ (snapshot (processor), before) << "round " << round;
+            ++refused;
+        }
+    }
+
+    EXPECT_GT (refused, rounds / 10);
+    EXPECT_GT (taken, rounds / 10);
+}
+} // namespace
