@@ -2,6 +2,7 @@
 
 #include "processing/dsp/GateCurves.h"
 #include "processing/parameters/ParameterLayout.h"
+#include "state/HostState.h"
 
 namespace
 {
@@ -18,7 +19,23 @@ MURLAPAudioProcessor::MURLAPAudioProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , apvts (*this, nullptr, "MURLParams", createParameterLayout())
     , messagePoller ([this] { handleAsyncUpdate(); })
+    , slots (apvts, stateLock,
+             { [this] { notifyStateChanged(); },
+               [this]
+               {
+                   slotUpdatePending.store (true, std::memory_order_release);
+                   messagePoller.request();
+               } })
 {
+    presetLibrary = std::make_unique<korvel::state::PresetLibrary> (apvts, "MURL");
+
+    const juce::File defaultPreset (presetLibrary->resolvePresetFile (korvel::state::defaultPresetPath));
+    if (defaultPreset.existsAsFile())
+        presetLibrary->loadPresetFile (defaultPreset.getFullPathName());
+
+    slots.setSlotPresetPath (0, korvel::state::defaultPresetPath);
+    slots.setSlotPresetPath (1, korvel::state::defaultPresetPath);
+
     for (std::size_t i = 0; i < korvel::params::parameterCount; ++i)
         rawParameterValues[i] = apvts.getRawParameterValue (korvel::params::parameterIdentifiers[i]);
 
@@ -30,6 +47,9 @@ MURLAPAudioProcessor::MURLAPAudioProcessor()
         if (watchedParameters[bit] != nullptr)
             apvts.addParameterListener (id, this);
     }
+
+    // Loading the default preset above must not leave a slot with a baseline or a dirty mark.
+    slots.clearTracking();
 
     messagePoller.start();
 }
@@ -43,6 +63,8 @@ MURLAPAudioProcessor::~MURLAPAudioProcessor()
     for (const auto& id : watchedParameterIds)
         if (id.isNotEmpty())
             apvts.removeParameterListener (id, this);
+
+    presetLibrary.reset();
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout MURLAPAudioProcessor::createParameterLayout()
@@ -62,6 +84,8 @@ void MURLAPAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     // The raised-cosine table is built on first use; build it here rather than in the first audio callback.
     korvel::dsp::raisedCosine01 (0.5f);
+
+    slots.seedInactiveSlotOnce();
 
     const auto chunk = juce::jmax (maximumExpectedSamplesPerBlock, minimumChunkSamples);
     chunkSize.store (chunk, std::memory_order_release);
@@ -173,15 +197,32 @@ void MURLAPAudioProcessor::notifyStateChanged() noexcept
         messagePoller.request();
 }
 
-void MURLAPAudioProcessor::parameterChanged (const juce::String&, float)
+void MURLAPAudioProcessor::parameterChanged (const juce::String& parameterId, float)
 {
-    slotUpdatePending.store (true, std::memory_order_release);
-    messagePoller.request();
+    slots.parameterChanged (parameterId);
+}
+
+void MURLAPAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    const juce::ScopedLock lock (stateLock);
+    korvel::state::writeHostState ({ slots, apvts, mixingDebleedSettings }, destination);
+}
+
+void MURLAPAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const juce::ScopedLock lock (stateLock);
+
+    if (data != nullptr && sizeInBytes > 0)
+        korvel::state::readHostState ({ slots, apvts, mixingDebleedSettings }, data, (size_t) sizeInBytes);
 }
 
 void MURLAPAudioProcessor::handleAsyncUpdate()
 {
-    slotUpdatePending.exchange (false, std::memory_order_acq_rel);
+    if (slotUpdatePending.exchange (false, std::memory_order_acq_rel))
+    {
+        const juce::ScopedLock lock (stateLock);
+        slots.recomputeSlotDirty (slots.activeSlot());
+    }
 
     const auto latencyWasChanged = latencyChanged.exchange (false, std::memory_order_acq_rel);
     const auto changeWasPending = changeMessagePending.exchange (false, std::memory_order_acq_rel);

@@ -6,6 +6,8 @@
 #include "processing/parameters/ParameterIds.h"
 #include "processing/realtime/MessageThreadPoller.h"
 #include "processing/realtime/WaveformRing.h"
+#include "state/ABSlots.h"
+#include "state/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -45,8 +47,8 @@ public:
     void setCurrentProgram (int) override { }
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override { }
-    void getStateInformation (juce::MemoryBlock&) override { }
-    void setStateInformation (const void*, int) override { }
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void handleAsyncUpdate() override;
@@ -100,6 +102,41 @@ public:
     // audio thread. Taken before the parameter tree's own lock.
     juce::CriticalSection stateLock;
 
+    // The A/B comparison slots. Message thread; each operation takes stateLock itself.
+    bool isSlotAActive() const noexcept { return slots.isSlotAActive(); }
+    void activateSlotA() { slots.activateSlotA(); }
+    void activateSlotB() { slots.activateSlotB(); }
+    bool getSlotState (int slot, juce::MemoryBlock& destination) { return slots.getSlotState (slot, destination); }
+    bool isValidSlotState (const juce::MemoryBlock& block) { return slots.isValidSlotState (block); }
+    bool storeSlotState (int slot, const juce::MemoryBlock& block) { return slots.storeSlotState (slot, block); }
+    void setSlotInfo (int slot, const juce::String& presetPath, bool dirty, bool hasBaseline,
+                      const std::vector<float>& baseline)
+    {
+        slots.setSlotInfo (slot, presetPath, dirty, hasBaseline, baseline);
+    }
+    bool resetSlotToDefault (int slot) { return slots.resetSlotToDefault (slot); }
+    bool copySlot (int from, int to) { return slots.copySlot (from, to); }
+    juce::String getSlotPresetPath (int slot) const { return slots.getSlotPresetPath (slot); }
+    void setSlotPresetPath (int slot, const juce::String& path) { slots.setSlotPresetPath (slot, path); }
+    bool isSlotDirty (int slot) const noexcept { return slots.isSlotDirty (slot); }
+    bool slotHasBaseline (int slot) const noexcept { return slots.slotHasBaseline (slot); }
+    float getSlotBaselineValue (int slot, int index) const noexcept { return slots.getSlotBaselineValue (slot, index); }
+    void recomputeSlotDirty (int slot) { slots.recomputeSlotDirty (slot); }
+    void captureSlotBaseline (int slot) { slots.captureSlotBaseline (slot); }
+    void ensureSlotBaseline (int slot) { slots.ensureSlotBaseline (slot); }
+    juce::uint32 suppressDirtyTracking() noexcept { return slots.suppressDirtyTracking(); }
+    bool isDirtyTrackingSuppressed() const noexcept { return slots.isDirtyTrackingSuppressed(); }
+    korvel::state::ABSlots& getSlots() noexcept { return slots; }
+
+    // The keyboard-shortcuts switch, saved with the instance. Message thread.
+    bool areShortcutsEnabled() const noexcept { return slots.uiShortcutsEnabled; }
+    void setShortcutsEnabled (bool enabled) noexcept { slots.uiShortcutsEnabled = enabled; }
+
+    korvel::state::PresetLibrary& getPresetLibrary() noexcept { return *presetLibrary; }
+
+    // The NEW engine's per-instance settings, saved with the instance.
+    MixingDebleedSettings& getMixingDebleedSettings() noexcept { return mixingDebleedSettings; }
+
     // The 13 parameters the A/B comparison watches, in bit order; null where the tree has no such parameter.
     std::array<juce::String, korvel::params::watchedParameterCount> watchedParameterIds;
     std::array<juce::RangedAudioParameter*, korvel::params::watchedParameterCount> watchedParameters {};
@@ -129,6 +166,9 @@ private:
 
     std::atomic<bool> viewerRequest { false };
     std::atomic<int> viewerCount { 0 };
+
+    korvel::state::ABSlots slots;
+    std::unique_ptr<korvel::state::PresetLibrary> presetLibrary;
 
     korvel::dsp::LookaheadDelay lookaheadDelay;
     std::atomic<int> requestedLatency { 0 }; // the lookahead the core asked for last
