@@ -15,10 +15,10 @@ bool mayDeleteFormerlyShipped (const juce::File& file, const juce::File& root, c
 {
     const auto userFolder = root.getChildFile (userFolderName);
 
-    if (file == juce::File() || ! file.isAChildOf (root) || file == userFolder || file.isAChildOf (userFolder))
+    if (file == juce::File() || !file.isAChildOf (root) || file == userFolder || file.isAChildOf (userFolder))
         return false;
 
-    return ! current.contains (file);
+    return !current.contains (file);
 }
 
 bool writeShippedFile (const juce::File& target, const EmbeddedBytes& bytes)
@@ -63,21 +63,22 @@ juce::String normaliseRelativePath (const juce::String& path)
 
 bool isValidShippedPath (const juce::String& path)
 {
-    return path.isNotEmpty() && path.containsChar ('/') && ! path.endsWithChar ('/') && ! path.contains ("..")
-           && ! path.containsChar (':') && ! path.startsWithIgnoreCase (userFolderName + "/");
+    return path.isNotEmpty() && path.containsChar ('/') && !path.endsWithChar ('/') && !path.contains ("..")
+           && !path.containsChar (':') && !path.startsWithIgnoreCase (userFolderName + "/");
 }
 
 bool writeEmbeddedPreset (const juce::String& fileName, const juce::File& target)
 {
     const auto bytes = findResource (resourceNameForFile (fileName));
 
-    if (bytes.isEmpty() || ! ensureParentFolder (target))
+    if (bytes.isEmpty() || !ensureParentFolder (target))
         return false;
 
-    if (! (target.existsAsFile() ? target : target.getParentDirectory()).hasWriteAccess())
+    if (!(target.existsAsFile() ? target : target.getParentDirectory()).hasWriteAccess())
         return false;
 
-    const auto outcome = writeThroughTemporaryFile (target, embeddedPresetBufferBytes, true, [&] (juce::OutputStream& out)
+    const auto outcome = writeThroughTemporaryFile (target, embeddedPresetBufferBytes, true,
+                                                    [&] (juce::OutputStream& out)
                                                     { return out.write (bytes.data, (size_t) bytes.size); });
 
     return outcome == WriteOutcome::written && target.existsAsFile() && target.getSize() > 0;
@@ -90,10 +91,10 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& root, const std::v
 
     try
     {
-        if (root != juce::File() && ! root.isDirectory())
+        if (root != juce::File() && !root.isDirectory())
             root.createDirectory();
 
-        if (root == juce::File() || ! root.isDirectory() || ! root.hasWriteAccess())
+        if (root == juce::File() || !root.isDirectory() || !root.hasWriteAccess())
         {
             result.failedWrites = 1;
             failed = true;
@@ -113,7 +114,7 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& root, const std::v
         {
             const auto path = normaliseRelativePath (preset.relativePath);
 
-            if (! isValidShippedPath (path))
+            if (!isValidShippedPath (path))
             {
                 ++result.failedWrites;
                 continue;
@@ -134,7 +135,7 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& root, const std::v
                 continue;
             }
 
-            if (target == juce::File() || ! target.isAChildOf (root))
+            if (target == juce::File() || !target.isAChildOf (root))
             {
                 ++result.failedWrites;
                 continue;
@@ -143,7 +144,7 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& root, const std::v
             if (fileContentEquals (target, bytes.data, (size_t) bytes.size))
                 continue;
 
-            if (! writeShippedFile (target, bytes))
+            if (!writeShippedFile (target, bytes))
                 ++result.failedWrites;
         }
 
@@ -153,12 +154,12 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& root, const std::v
             {
                 const auto path = normaliseRelativePath (line);
 
-                if (! isValidShippedPath (path) || currentPaths.contains (path))
+                if (!isValidShippedPath (path) || currentPaths.contains (path))
                     continue;
 
                 const auto file = childWithin (root, path);
 
-                if (mayDeleteFormerlyShipped (file, root, currentFiles) && file.existsAsFile() && ! file.deleteFile())
+                if (mayDeleteFormerlyShipped (file, root, currentFiles) && file.existsAsFile() && !file.deleteFile())
                     ++result.failedDeletes;
             }
         }
@@ -171,7 +172,7 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& root, const std::v
             const auto utf8 = text.toUTF8();
             result.manifestWritten = replaceFileContents (manifest, utf8.getAddress(), utf8.sizeInBytes() - 1);
 
-            if (! result.manifestWritten)
+            if (!result.manifestWritten)
                 ++result.failedWrites;
         }
     }
@@ -181,7 +182,7 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& root, const std::v
         throw;
     }
 
-    failed = ! result.succeeded();
+    failed = !result.succeeded();
     return result;
 }
 

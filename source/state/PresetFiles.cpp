@@ -37,14 +37,14 @@ WriteOutcome writeThroughTemporaryFile (const juce::File& target, int bufferByte
     {
         juce::FileOutputStream stream (temporary.getFile(), bufferBytes);
 
-        if (! stream.openedOk())
+        if (!stream.openedOk())
             return WriteOutcome::openFailed;
 
         const bool wrote = write (stream);
         stream.flush();
         bytesWritten = stream.getPosition();
 
-        if (! wrote || stream.getStatus().failed())
+        if (!wrote || stream.getStatus().failed())
             return WriteOutcome::writeFailed;
     }
 
@@ -58,12 +58,12 @@ WriteOutcome writeThroughTemporaryFile (const juce::File& target, int bufferByte
 
 bool fileContentEquals (const juce::File& file, const void* data, size_t size)
 {
-    if (! file.existsAsFile() || data == nullptr || size == 0 || file.getSize() != (juce::int64) size)
+    if (!file.existsAsFile() || data == nullptr || size == 0 || file.getSize() != (juce::int64) size)
         return false;
 
     juce::MemoryBlock content;
 
-    if (! file.loadFileAsData (content) || content.getSize() != size)
+    if (!file.loadFileAsData (content) || content.getSize() != size)
         return false;
 
     return std::memcmp (content.getData(), data, size) == 0;
@@ -73,7 +73,7 @@ bool ensureParentFolder (const juce::File& file)
 {
     const auto parent = file.getParentDirectory();
 
-    if (! parent.isDirectory())
+    if (!parent.isDirectory())
         parent.createDirectory();
 
     return parent.isDirectory();
@@ -81,7 +81,7 @@ bool ensureParentFolder (const juce::File& file)
 
 bool replaceFileContents (const juce::File& file, const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || ! ensureParentFolder (file) || ! file.getParentDirectory().hasWriteAccess())
+    if (data == nullptr || size == 0 || !ensureParentFolder (file) || !file.getParentDirectory().hasWriteAccess())
         return false;
 
     const auto outcome = writeThroughTemporaryFile (file, replaceBufferBytes, false,

@@ -153,7 +153,7 @@ juce::String PresetLibrary::resolvePresetFile (const juce::String& presetId) con
     if (id.isEmpty() || id.contains ("..") || id.containsChar (':') || presetsRoot == juce::File())
         return {};
 
-    if (! id.containsChar ('/'))
+    if (!id.containsChar ('/'))
     {
         for (const auto& folder : { userFolder, factoryFolder })
             if (const auto candidate = childWithin (folder, id + presetExtension); candidate.existsAsFile())
@@ -168,22 +168,22 @@ juce::String PresetLibrary::resolvePresetFile (const juce::String& presetId) con
 
 bool PresetLibrary::loadPresetFile (const juce::String& fullPath)
 {
-    if (fullPath.isEmpty() || ! juce::File::isAbsolutePath (fullPath))
+    if (fullPath.isEmpty() || !juce::File::isAbsolutePath (fullPath))
         return false;
 
     const juce::File file (fullPath);
 
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return false;
 
     auto xml = parseStoredXml (file.loadFileAsString());
 
-    if (xml == nullptr || ! isValidStateXml (*xml, apvts, { learnProfileTag.toString() }))
+    if (xml == nullptr || !isValidStateXml (*xml, apvts, { learnProfileTag.toString() }))
         return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);
 
-    if (! tree.isValid() || tree.getType() != apvts.state.getType())
+    if (!tree.isValid() || tree.getType() != apvts.state.getType())
         return false;
 
     tree.removeProperty (isStateAProperty, nullptr);
@@ -192,7 +192,7 @@ bool PresetLibrary::loadPresetFile (const juce::String& fullPath)
         if (tree.getChild (index).getType() == learnProfileTag)
             tree.removeChild (index, nullptr);
 
-    if (! sanitiseStateTree (tree, apvts, {}))
+    if (!sanitiseStateTree (tree, apvts, {}))
         return false;
 
     apvts.replaceState (tree);
@@ -203,7 +203,7 @@ juce::StringArray PresetLibrary::listPresetIds() const
 {
     juce::StringArray ids;
 
-    if (! presetsRoot.isDirectory())
+    if (!presetsRoot.isDirectory())
         return ids;
 
     for (const auto& file : presetsRoot.findChildFiles (juce::File::findFiles, true, "*" + presetExtension))
@@ -252,10 +252,10 @@ PresetResult PresetLibrary::saveUserPresetFile (const juce::String& name)
 
 PresetResult PresetLibrary::preparePresetTarget (const juce::File& target) const
 {
-    if (! ensureParentFolder (target))
+    if (!ensureParentFolder (target))
         return failure (PresetResult::noParentFolder, "Failed to create preset parent directory.");
 
-    if (! (target.existsAsFile() ? target : target.getParentDirectory()).hasWriteAccess())
+    if (!(target.existsAsFile() ? target : target.getParentDirectory()).hasWriteAccess())
         return failure (PresetResult::writeDenied, "Write access denied for preset target.");
 
     return {};
@@ -263,7 +263,7 @@ PresetResult PresetLibrary::preparePresetTarget (const juce::File& target) const
 
 PresetResult PresetLibrary::writePresetFile (const juce::File& target)
 {
-    if (auto prepared = preparePresetTarget (target); ! prepared.succeeded())
+    if (auto prepared = preparePresetTarget (target); !prepared.succeeded())
         return prepared;
 
     auto state = apvts.copyState();
@@ -278,7 +278,8 @@ PresetResult PresetLibrary::writePresetFile (const juce::File& target)
     juce::XmlElement::TextFormat format;
     format.lineWrapLength = presetLineWrapLength;
 
-    switch (writeThroughTemporaryFile (target, presetWriteBufferBytes, false, [&] (juce::OutputStream& out)
+    switch (writeThroughTemporaryFile (target, presetWriteBufferBytes, false,
+                                       [&] (juce::OutputStream& out)
                                        {
                                            xml->writeTo (out, format);
                                            return true;
@@ -294,7 +295,7 @@ PresetResult PresetLibrary::writePresetFile (const juce::File& target)
             break;
     }
 
-    if (! target.existsAsFile() || target.getSize() <= 0)
+    if (!target.existsAsFile() || target.getSize() <= 0)
         return failure (PresetResult::notCommitted, "Preset file missing after commit.");
 
     return {};

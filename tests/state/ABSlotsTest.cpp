@@ -1,5 +1,5 @@
-#include "state/StateGuards.h"
 #include "StateTestSupport.h"
+#include "state/StateGuards.h"
 
 namespace
 {
@@ -87,7 +87,9 @@ TEST_F (ABSlots, CopyingAndResetting)
     for (const auto& [id, value] : snapshot (processor))
         if (id != "Bypass")
         {
-            EXPECT_FLOAT_EQ (value, parameter (processor, id).convertFrom0to1 (parameter (processor, id).getDefaultValue())) << id;
+            EXPECT_FLOAT_EQ (value,
+                             parameter (processor, id).convertFrom0to1 (parameter (processor, id).getDefaultValue()))
+                << id;
         }
     EXPECT_FLOAT_EQ (realValue (processor, "Bypass"), 1.0f);
     EXPECT_EQ (processor.getSlotPresetPath (0), "Factory/Default");

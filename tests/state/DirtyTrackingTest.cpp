@@ -16,7 +16,10 @@ protected:
     }
 
     // Sets a parameter from a normalised value, as a host's automation would.
-    void setNormalised (const juce::String& id, float value) { parameter (processor, id).setValueNotifyingHost (value); }
+    void setNormalised (const juce::String& id, float value)
+    {
+        parameter (processor, id).setValueNotifyingHost (value);
+    }
 
     TemporaryAppData appData;
     ManualClock clock;

@@ -1,7 +1,7 @@
-#include "BinaryData.h"
 #include "state/EmbeddedResources.h"
-#include "state/StateGuards.h"
+#include "BinaryData.h"
 #include "StateTestSupport.h"
+#include "state/StateGuards.h"
 
 namespace
 {
@@ -93,7 +93,8 @@ TEST_F (FactoryPresetTexts, EachIsValidAndLoadsWithoutAnyValueChanged)
         {
             const auto id = param->getStringAttribute ("id");
             // The ranges work in single precision, as the texts' values were written from.
-            EXPECT_EQ ((float) tree.getChildWithProperty ("id", id)["value"], (float) param->getDoubleAttribute ("value"))
+            EXPECT_EQ ((float) tree.getChildWithProperty ("id", id)["value"],
+                       (float) param->getDoubleAttribute ("value"))
                 << BinaryData::namedResourceList[i] << " " << id;
         }
     }

@@ -1,6 +1,6 @@
-#include "state/EmbeddedResources.h"
 #include "state/FactoryPresets.h"
 #include "StateTestSupport.h"
+#include "state/EmbeddedResources.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -65,7 +65,9 @@ TEST_F (FactoryPresets, AnEditedFactoryPresetIsRestoredAndUserPresetsAreLeftAlon
     const auto edited = write ("Factory/Kick Super Tight.kor", "<MURLParams/>");
     const auto mine = write ("User/Mine.kor", "<MURLParams/>");
 
-    { MURLAPAudioProcessor processor; }
+    {
+        MURLAPAudioProcessor processor;
+    }
 
     EXPECT_EQ (edited.loadFileAsString(), shippedBytesOf ("Kick Super Tight.kor"));
     EXPECT_EQ (mine.loadFileAsString(), "<MURLParams/>");
@@ -84,7 +86,7 @@ TEST_F (FactoryPresets, PresetsNoLongerShippedAreRemovedButNothingElse)
                                 "User/Mine.kor\r"
                                 "user/../User/Mine.kor\n"
                                 "./User/Mine.kor\n"
-                                "User/./Mine.kor\n"   // a User preset by another spelling
+                                "User/./Mine.kor\n" // a User preset by another spelling
                                 "./Factory/Default.kor\n"
                                 "Factory/./Default.kor\n"
                                 "Factory//Default.kor\n" // a current preset by other spellings
@@ -136,7 +138,9 @@ TEST_F (FactoryPresets, ADiskThatFillsUpMidWriteLeavesTheFileAsItWas)
     ASSERT_TRUE (sync().succeeded());
     const auto edited = write ("Factory/Default.kor", "edited by hand");
 
-    struct rlimit previous {};
+    struct rlimit previous
+    {
+    };
     ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
     const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
     struct rlimit tiny = previous;

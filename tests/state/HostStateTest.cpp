@@ -15,10 +15,11 @@ struct Expected
 
 // The two slots of the fixture, in real units.
 const Expected fixtureSlots[] = {
-    { "Out", -3.0f, 0.0f },          { "Threshold", -30.0f, -24.0f },        { "Tail", 250.0f, 79.7546f },
-    { "Reduction", -60.0f, -120.0f }, { "Debleed", 70.0f, 70.3703f },        { "Hold", 120.0f, 37.7102f },
-    { "Mode", 1.0f, 2.0f },          { "Mixing", 1.0f, 0.0f },               { "ScHpfFreq", 40.0f, 101.0f },
-    { "ScLpfFreq", 12000.0f, 3486.0f },
+    { "Out", -3.0f, 0.0f },         { "Threshold", -30.0f, -24.0f },
+    { "Tail", 250.0f, 79.7546f },   { "Reduction", -60.0f, -120.0f },
+    { "Debleed", 70.0f, 70.3703f }, { "Hold", 120.0f, 37.7102f },
+    { "Mode", 1.0f, 2.0f },         { "Mixing", 1.0f, 0.0f },
+    { "ScHpfFreq", 40.0f, 101.0f }, { "ScLpfFreq", 12000.0f, 3486.0f },
 };
 
 class HostState : public ::testing::Test
@@ -250,7 +251,9 @@ TEST_F (HostState, EngineSettingsAndShortcutsFallBackSafely)
     EXPECT_FLOAT_EQ (missing.getMixingDebleedSettings().getNewEngineValue (1), 75.0f);
 
     EXPECT_TRUE (settingsAfter (edited (" uiShortcutsEnabled=\"0\"", "")).areShortcutsEnabled());
-    EXPECT_FALSE (settingsAfter (edited ("uiShortcutsEnabled=\"0\"", "uiShortcutsEnabled=\"abc\"")).areShortcutsEnabled());
-    EXPECT_TRUE (settingsAfter (edited ("uiShortcutsEnabled=\"0\"", "uiShortcutsEnabled=\" 7\"")).areShortcutsEnabled());
+    EXPECT_FALSE (
+        settingsAfter (edited ("uiShortcutsEnabled=\"0\"", "uiShortcutsEnabled=\"abc\"")).areShortcutsEnabled());
+    EXPECT_TRUE (
+        settingsAfter (edited ("uiShortcutsEnabled=\"0\"", "uiShortcutsEnabled=\" 7\"")).areShortcutsEnabled());
 }
 } // namespace

@@ -1,5 +1,5 @@
-#include "state/PresetLibrary.h"
 #include "StateTestSupport.h"
+#include "state/PresetLibrary.h"
 
 #include <pthread.h>
 
@@ -27,7 +27,10 @@ juce::MemoryBlock binaryAround (const juce::String& text)
 class Mutator
 {
 public:
-    explicit Mutator (int mostEdits) : maxEdits (mostEdits) { }
+    explicit Mutator (int mostEdits)
+        : maxEdits (mostEdits)
+    {
+    }
 
     juce::String mutate (juce::String text)
     {
@@ -44,21 +47,53 @@ private:
     {
         const auto at = text.isEmpty() ? 0 : random.nextInt (text.length());
         const auto span = 1 + random.nextInt (12);
-        static const char* tokens[] = { "<", ">", "/>", "</", "\"", "&", "&#x", "&<e>;", "<!--", "<![CDATA[",
-                                        "<!DOCTYPE x [<!ENTITY e \"<a>&e;</a>\">]>", "nan", "inf", "1e999", "-1",
-                                        "0x10", "99999999999.", "-1.", "PARAM", "id=\"Bypass\"", "value=\"\"",
-                                        "<LEARN_PROFILE/>", "STATE_A", "\0", "\xff\xfe" };
+        static const char* tokens[] = { "<",
+                                        ">",
+                                        "/>",
+                                        "</",
+                                        "\"",
+                                        "&",
+                                        "&#x",
+                                        "&<e>;",
+                                        "<!--",
+                                        "<![CDATA[",
+                                        "<!DOCTYPE x [<!ENTITY e \"<a>&e;</a>\">]>",
+                                        "nan",
+                                        "inf",
+                                        "1e999",
+                                        "-1",
+                                        "0x10",
+                                        "99999999999.",
+                                        "-1.",
+                                        "PARAM",
+                                        "id=\"Bypass\"",
+                                        "value=\"\"",
+                                        "<LEARN_PROFILE/>",
+                                        "STATE_A",
+                                        "\0",
+                                        "\xff\xfe" };
 
         switch (random.nextInt (7))
         {
-            case 0: return text.substring (0, at) + text.substring (at + span);
-            case 1: return text.substring (0, at) + tokens[random.nextInt ((int) std::size (tokens))] + text.substring (at);
-            case 2: return text.substring (0, at) + juce::String::repeatedString (text.substring (at, at + span), random.nextInt (200)) + text.substring (at);
-            case 3: return text.substring (0, at);
-            case 4: return text.substring (0, at) + juce::String::charToString ((juce::juce_wchar) (1 + random.nextInt (0x7f)))
-                           + text.substring (at + 1);
-            case 5: return text.substring (0, at) + juce::String::repeatedString ("<e>", 70 + random.nextInt (10000)) + text.substring (at);
-            default: return text.replace ("0.0", random.nextBool() ? "-0.0e5" : "1.0e38");
+            case 0:
+                return text.substring (0, at) + text.substring (at + span);
+            case 1:
+                return text.substring (0, at) + tokens[random.nextInt ((int) std::size (tokens))] + text.substring (at);
+            case 2:
+                return text.substring (0, at)
+                       + juce::String::repeatedString (text.substring (at, at + span), random.nextInt (200))
+                       + text.substring (at);
+            case 3:
+                return text.substring (0, at);
+            case 4:
+                return text.substring (0, at)
+                       + juce::String::charToString ((juce::juce_wchar) (1 + random.nextInt (0x7f)))
+                       + text.substring (at + 1);
+            case 5:
+                return text.substring (0, at) + juce::String::repeatedString ("<e>", 70 + random.nextInt (10000))
+                       + text.substring (at);
+            default:
+                return text.replace ("0.0", random.nextBool() ? "-0.0e5" : "1.0e38");
         }
     }
 
@@ -78,7 +113,8 @@ juce::String observable (MURLAPAudioProcessor& processor)
     {
         juce::MemoryBlock block;
         text << processor.getSlotPresetPath (slot) << (int) processor.isSlotDirty (slot)
-             << (int) processor.slotHasBaseline (slot) << (int) processor.getSlotState (slot, block) << block.toBase64Encoding();
+             << (int) processor.slotHasBaseline (slot) << (int) processor.getSlotState (slot, block)
+             << block.toBase64Encoding();
 
         for (int i = 0; i < 13; ++i)
             text << "," << processor.getSlotBaselineValue (slot, i);
@@ -116,7 +152,8 @@ void expectSound (MURLAPAudioProcessor& processor, const juce::String& context)
 
     const auto& settings = processor.getMixingDebleedSettings();
     for (int mode = 0; mode < 4; ++mode)
-        EXPECT_TRUE (settings.getModeCutoffHz (mode) >= 250.0f && settings.getModeCutoffHz (mode) <= 6000.0f) << context;
+        EXPECT_TRUE (settings.getModeCutoffHz (mode) >= 250.0f && settings.getModeCutoffHz (mode) <= 6000.0f)
+            << context;
 }
 
 bool isHostStateRoot (const juce::String& tag)
@@ -151,7 +188,7 @@ FrameworkReading readWithLargeStack (const juce::String& text)
             j.reading.rootTag = xml->getTagName();
 
             std::vector<std::pair<const juce::XmlElement*, int>> pending { { xml.get(), 1 } };
-            while (! pending.empty())
+            while (!pending.empty())
             {
                 auto [element, depth] = pending.back();
                 pending.pop_back();
@@ -184,7 +221,8 @@ TEST (HostileInput, MutatedHostStatesCrashNothingAndRefusalsChangeNothing)
     auto fixtureXml = juce::parseXML (fixture);
     juce::MemoryBlock slotA;
     ASSERT_TRUE (slotA.fromBase64Encoding (fixtureXml->getChildByName ("STATE_A")->getAllSubText()));
-    const auto slotText = juce::String::fromUTF8 (static_cast<const char*> (slotA.getData()) + 8, (int) slotA.getSize() - 9);
+    const auto slotText
+        = juce::String::fromUTF8 (static_cast<const char*> (slotA.getData()) + 8, (int) slotA.getSize() - 9);
 
     Mutator mutator (4);
     int refused = 0, taken = 0;
@@ -210,7 +248,7 @@ TEST (HostileInput, MutatedHostStatesCrashNothingAndRefusalsChangeNothing)
         // refused without a trace.
         const auto reading = readWithLargeStack (text);
 
-        if (! reading.parsed || reading.depth > 64 || ! isHostStateRoot (reading.rootTag))
+        if (!reading.parsed || reading.depth > 64 || !isHostStateRoot (reading.rootTag))
         {
             EXPECT_EQ (observable (processor), before) << context;
             ++refused;

@@ -42,7 +42,8 @@ TEST_F (PresetLibrary, IdentifiersResolveInsideTheRootOnly)
     // Names that the framework would read as a home folder stay plain names inside the root.
     for (const auto* id : { "~", "~x", "~/x", "User/~x", "~root/x" })
     {
-        const juce::File resolved (library().resolvePresetFile (juce::String (id).contains ("/") ? id : juce::String ("User/") + id));
+        const juce::File resolved (
+            library().resolvePresetFile (juce::String (id).contains ("/") ? id : juce::String ("User/") + id));
         EXPECT_TRUE (resolved.isAChildOf (root())) << id;
     }
 
@@ -119,9 +120,9 @@ TEST (UserPresetNames, CleaningGivesSafeStableNames)
         { "a:b/c?d", "a b c d" },
         { "Snare...", "Snare" },
         { "Tom  \t  Fill", "Tom Fill" },
-        { "x.kor.kor", "x" },    // cleaned to the end, so the name checked is the name saved
+        { "x.kor.kor", "x" }, // cleaned to the end, so the name checked is the name saved
         { "x.kor.", "x" },
-        { "a..b", "a.b" },       // no cleaned name holds "..", which the resolver refuses
+        { "a..b", "a.b" }, // no cleaned name holds "..", which the resolver refuses
         { "v1...2", "v1.2" },
         { "~x", "~x" },
         { juce::String::repeatedString ("k", 70), juce::String::repeatedString ("k", 64) },
@@ -129,8 +130,16 @@ TEST (UserPresetNames, CleaningGivesSafeStableNames)
         { "COM0", "COM0" },
         { "COM10", "COM10" },
         { "LPTx", "LPTx" },
-        { "", "" }, { "...", "" }, { " . . ", "" }, { "??", "" }, { "CON", "" }, { "con", "" },
-        { "Aux", "" }, { "NUL.kor", "" }, { "COM3", "" }, { "lpt9.txt", "" },
+        { "", "" },
+        { "...", "" },
+        { " . . ", "" },
+        { "??", "" },
+        { "CON", "" },
+        { "con", "" },
+        { "Aux", "" },
+        { "NUL.kor", "" },
+        { "COM3", "" },
+        { "lpt9.txt", "" },
     };
 
     for (const auto& [typed, cleaned] : cases)
@@ -210,7 +219,9 @@ TEST_F (PresetLibrary, FailedWritesLeaveTheEarlierFileWhole)
 
     // A process may write no file larger than a few bytes: writing the temporary file fails, as on a full disk.
     {
-        struct rlimit previous {};
+        struct rlimit previous
+        {
+        };
         ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
         const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
         struct rlimit tiny = previous;

@@ -1,6 +1,6 @@
 #include "state/StateGuards.h"
-#include "state/StoredXml.h"
 #include "StateTestSupport.h"
+#include "state/StoredXml.h"
 
 namespace
 {
@@ -8,9 +8,9 @@ using namespace korvel::state;
 
 TEST (StateGuards, StrictNumbersAreWholeFiniteDecimals)
 {
-    const std::pair<const char*, double> accepted[] = { { "5", 5.0 },     { "-5", -5.0 },     { "+.5", 0.5 },
-                                                        { "5.", 5.0 },    { "1e3", 1000.0 },  { "1.5E-2", 0.015 },
-                                                        { " 7 ", 7.0 } };
+    const std::pair<const char*, double> accepted[]
+        = { { "5", 5.0 },      { "-5", -5.0 },      { "+.5", 0.5 }, { "5.", 5.0 },
+            { "1e3", 1000.0 }, { "1.5E-2", 0.015 }, { " 7 ", 7.0 } };
 
     for (auto [text, expected] : accepted)
     {
@@ -66,8 +66,10 @@ TEST_F (StateGuardsWithParameters, ValidatorAcceptsOnlyWellFormedParameterStates
         { "a plain state", R"(<MURLParams><PARAM id="Tail" value="120"/></MURLParams>)", true },
         { "the root in another letter case", R"(<murlparams><PARAM id="Tail" value="120"/></murlparams>)", true },
         { "a lower-case param element", R"(<MURLParams><param id="Tail" value="120"/></MURLParams>)", true },
-        { "the same value twice", R"(<MURLParams><PARAM id="Mode" value="1"/><PARAM id="Mode" value="1.0"/></MURLParams>)", true },
-        { "two different values", R"(<MURLParams><PARAM id="Mode" value="1"/><PARAM id="Mode" value="2"/></MURLParams>)", false },
+        { "the same value twice",
+          R"(<MURLParams><PARAM id="Mode" value="1"/><PARAM id="Mode" value="1.0"/></MURLParams>)", true },
+        { "two different values",
+          R"(<MURLParams><PARAM id="Mode" value="1"/><PARAM id="Mode" value="2"/></MURLParams>)", false },
         { "a foreign root", R"(<Other><PARAM id="Tail" value="120"/></Other>)", false },
         { "a param with a child", R"(<MURLParams><PARAM id="Tail" value="120"><x/></PARAM></MURLParams>)", false },
         { "a param with text", R"(<MURLParams><PARAM id="Tail" value="120">t</PARAM></MURLParams>)", false },
