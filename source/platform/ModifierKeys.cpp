@@ -24,11 +24,23 @@ public:
 #if JUCE_WINDOWS
         // The high bit of GetAsyncKeyState is set while the key is down.
         const auto down = [] (int key) { return (GetAsyncKeyState (key) & 0x8000) != 0; };
-        return { down (VK_CONTROL), down (VK_LWIN) || down (VK_RWIN), down (VK_MENU) };
+        return { .ctrl = down (VK_CONTROL),
+                 .windows = down (VK_LWIN) || down (VK_RWIN),
+                 .alt = down (VK_MENU),
+                 .shift = down (VK_SHIFT),
+                 .leftButton = down (VK_LBUTTON),
+                 .rightButton = down (VK_RBUTTON),
+                 .middleButton = down (VK_MBUTTON) };
 #else
-        // Elsewhere there is no Windows key; JUCE's real-time modifier state gives the other two.
+        // Elsewhere there is no Windows key; JUCE's real-time modifier state gives the rest.
         const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
-        return { mods.isCtrlDown(), false, mods.isAltDown() };
+        return { .ctrl = mods.isCtrlDown(),
+                 .windows = false,
+                 .alt = mods.isAltDown(),
+                 .shift = mods.isShiftDown(),
+                 .leftButton = mods.isLeftButtonDown(),
+                 .rightButton = mods.isRightButtonDown(),
+                 .middleButton = mods.isMiddleButtonDown() };
 #endif
     }
 };
