@@ -1,0 +1,223 @@
+#include "toolkit/dialogs/PresetCalloutContent.h"
+#include "state/FactoryPresets.h"
+#include "toolkit/ControlDriver.h"
+#include "toolkit/look/UtilityLooks.h"
+#include "window/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using KorDialog::PresetCalloutContent;
+using testing_toolkit::ControlDriver;
+
+constexpr int rowHeight = PresetCalloutContent::rowHeight;
+constexpr int browserWidth = 288;
+
+// The rows the window builds: folders with their presets, then the separator and the two actions.
+std::vector<PresetCalloutEntry> browserRows (const std::vector<std::pair<juce::String, int>>& folders,
+                                             const juce::String& current = {})
+{
+    std::vector<PresetCalloutEntry> rows;
+    for (const auto& [folder, count] : folders)
+    {
+        rows.push_back ({ PresetCalloutEntry::folder, folder, folder.toUpperCase(), false });
+        for (int i = 1; i <= count; ++i)
+        {
+            const auto id = folder + "/Preset " + juce::String (i);
+            rows.push_back ({ PresetCalloutEntry::preset, id, "Preset " + juce::String (i), id == current });
+        }
+    }
+    rows.push_back ({ PresetCalloutEntry::separator, {}, {}, false });
+    rows.push_back ({ PresetCalloutEntry::saveAction, {}, {}, false });
+    rows.push_back ({ PresetCalloutEntry::deleteAction, {}, {}, false });
+    return rows;
+}
+
+// Equal but for the rounding of premultiplied pixels.
+bool sameColour (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
+           && std::abs (a.getBlue() - b.getBlue()) <= 2 && a.getAlpha() == b.getAlpha();
+}
+
+int shownRowsIn (const std::vector<PresetCalloutEntry>& rows) { return (int) rows.size(); }
+
+class PresetBrowserTest : public testing::Test
+{
+protected:
+    std::unique_ptr<PresetCalloutContent> make (std::vector<PresetCalloutEntry> rows, bool deleteEnabled = true)
+    {
+        const auto shown = shownRowsIn (rows);
+        auto content = std::make_unique<PresetCalloutContent> (
+            std::move (rows), [this] (const juce::String& id) { events.push_back ("load " + id); },
+            [this] { events.push_back ("save"); }, [this] { events.push_back ("delete"); }, deleteEnabled, &expansion,
+            [this] { events.push_back ("dismiss"); });
+        content->setSize (browserWidth, PresetCalloutContent::heightForRows (shown));
+        return content;
+    }
+
+    // Where a shown row appears in the content's own coordinates, given how far the list is scrolled.
+    static juce::Point<float> rowCentre (PresetCalloutContent& content, int row)
+    {
+        const auto viewY = content.getList().getViewport()->getViewPositionY();
+        return { 100.0f, (float) (PresetCalloutContent::padding + row * rowHeight - viewY + rowHeight / 2) };
+    }
+
+    static int indexOfFolder (PresetCalloutContent& content, const juce::String& key)
+    {
+        const auto& rows = content.getShownRows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].kind == PresetCalloutEntry::folder && rows[i].key == key)
+                return (int) i;
+        return -1;
+    }
+
+    std::map<juce::String, bool> expansion;
+    std::vector<juce::String> events;
+};
+
+TEST_F (PresetBrowserTest, FoldersCloseAndTheCalloutShrinksFromItsTopEdge)
+{
+    juce::Component window;
+    window.setSize (880, 416);
+    auto content = make (browserRows ({ { "Factory", 13 }, { "Kits", 13 }, { "User", 14 } }));
+    EXPECT_EQ (content->getShownRows().size(), 46u);
+    EXPECT_EQ (content->getHeight(), 12 * rowHeight + 8);
+
+    TransparentCalloutLaf_Global calloutLook;
+    auto box = std::make_unique<juce::CallOutBox> (*content, juce::Rectangle<int> (296, 20, browserWidth, 28), &window);
+    box->setLookAndFeel (&calloutLook);
+    ControlDriver driver (window);
+    ASSERT_TRUE (driver.hasPeer());
+    const auto top = box->getY();
+    EXPECT_TRUE (content->getList().getVerticalScrollBar().isVisible());
+
+    // Each click leaves the folder it closed at the top of the view, as far as the list can scroll.
+    const std::pair<const char*, int> clicks[] { { "Factory", 0 }, { "Kits", 1 }, { "User", 0 } };
+    for (const auto& [folder, topRow] : clicks)
+    {
+        const auto row = indexOfFolder (*content, folder);
+        ASSERT_GE (row, 0) << folder;
+        driver.click (window.getLocalPoint (content.get(), rowCentre (*content, row)));
+        EXPECT_FALSE (expansion[folder]) << folder;
+        EXPECT_EQ (content->getList().getViewport()->getViewPositionY(), topRow * rowHeight) << folder;
+    }
+
+    EXPECT_EQ (content->getShownRows().size(), 6u);
+    EXPECT_EQ (content->getHeight(), 6 * rowHeight + 8);
+    EXPECT_EQ (box->getHeight(), 176);
+    EXPECT_EQ (box->getY(), top);
+    testing_support::pumpMessages (20);
+    EXPECT_EQ (box->getY(), top) << "still there after the framework has had its say";
+
+    box->setLookAndFeel (nullptr);
+    box.reset();
+
+    // The window's map keeps them closed for the next opening; one opened again shows its presets.
+    auto next = make (browserRows ({ { "Factory", 13 }, { "Kits", 13 }, { "User", 14 } }));
+    EXPECT_EQ (next->getShownRows().size(), 6u);
+    expansion["Kits"] = true;
+    next->rebuildRows ({});
+    EXPECT_EQ (next->getShownRows().size(), 19u);
+}
+
+TEST_F (PresetBrowserTest, OpensAtTheCurrentPresetWithOneRowAbove)
+{
+    // Row 29 is the 29th preset of the only folder.
+    auto content = make (browserRows ({ { "Factory", 40 } }, "Factory/Preset 29"));
+    content->resized();
+
+    EXPECT_EQ (content->getList().getViewport()->getViewPositionY(), 28 * rowHeight);
+    EXPECT_TRUE (content->getList().isRowSelected (29));
+}
+
+TEST_F (PresetBrowserTest, RowsActAndThenTheBrowserCloses)
+{
+    auto content = make (browserRows ({ { "Factory", 2 } }, "Factory/Preset 1"));
+    ControlDriver driver (*content);
+
+    driver.click (rowCentre (*content, 2));
+    driver.click (rowCentre (*content, 4));
+    driver.click (rowCentre (*content, 5));
+    driver.click (rowCentre (*content, 3)); // the separator does nothing
+
+    EXPECT_EQ (events, (std::vector<juce::String> { "load Factory/Preset 2", "dismiss", "save", "dismiss", "delete",
+                                                    "dismiss" }));
+}
+
+TEST_F (PresetBrowserTest, ADisabledDeleteOnlyClosesAndShowsNoPressedRow)
+{
+    for (const auto enabled : { true, false })
+    {
+        SCOPED_TRACE (enabled ? "enabled" : "disabled");
+        events.clear();
+        auto content = make (browserRows ({ { "Factory", 1 } }), enabled);
+        ControlDriver driver (*content);
+        driver.click (rowCentre (*content, 4));
+        const std::vector<juce::String> expected
+            = enabled ? std::vector<juce::String> { "delete", "dismiss" } : std::vector<juce::String> { "dismiss" };
+        EXPECT_EQ (events, expected);
+
+        juce::Image row (juce::Image::ARGB, browserWidth - 8, rowHeight, true);
+        {
+            juce::Graphics g (row);
+            content->paintListBoxItem (4, g, row.getWidth(), rowHeight, true);
+        }
+        EXPECT_EQ (row.getPixelAt (row.getWidth() - 20, rowHeight / 2) == juce::Colour (0xFF1C1C1C), enabled);
+    }
+}
+
+TEST_F (PresetBrowserTest, TheCurrentPresetKeepsItsDarkRowUnderTheMouse)
+{
+    auto content = make (browserRows ({ { "Factory", 3 } }, "Factory/Preset 2"));
+    ControlDriver driver (*content);
+
+    const auto rowFill = [&] (int rowIndex)
+    {
+        juce::Image row (juce::Image::ARGB, browserWidth - 8, rowHeight, true);
+        juce::Graphics g (row);
+        content->paintListBoxItem (rowIndex, g, row.getWidth(), rowHeight, content->getList().isRowSelected (rowIndex));
+        return row.getPixelAt (row.getWidth() - 20, rowHeight / 2); // right of any label
+    };
+
+    driver.move (rowCentre (*content, 1));
+    EXPECT_EQ (content->getList().getHoverRow(), 1);
+    EXPECT_TRUE (sameColour (rowFill (1), juce::Colour (0xD98E8E8E)));
+    EXPECT_EQ (rowFill (3).getAlpha(), 0);
+
+    driver.move (rowCentre (*content, 2));
+    EXPECT_EQ (content->getList().getHoverRow(), 2);
+    EXPECT_TRUE (sameColour (rowFill (2), juce::Colour (0xFF1C1C1C)));
+    EXPECT_EQ (rowFill (1).getAlpha(), 0);
+
+    testing_toolkit::keepPicture (testing_toolkit::render (*content), "preset-browser");
+
+    driver.leave();
+    EXPECT_EQ (content->getList().getHoverRow(), -1);
+}
+
+TEST_F (PresetBrowserTest, AFailedFactoryUpdateShowsANoticeAboveTheList)
+{
+    auto& failed = korvel::state::factoryPresetsUpdateFailed();
+    const auto before = failed.exchange (true);
+    auto content = make (browserRows ({ { "Factory", 10 } }));
+    content->resized();
+    const auto height = content->getHeight();
+    const auto innerHeight = height - 8;
+    testing_toolkit::keepPicture (testing_toolkit::render (*content), "preset-browser-notice");
+    failed = before;
+
+    const auto& notice = content->getNotice();
+    EXPECT_TRUE (notice.isVisible());
+    EXPECT_GT (notice.getHeight(), 0);
+    EXPECT_LE (notice.getHeight(), innerHeight / 2);
+    EXPECT_EQ (content->getList().getBounds(),
+               juce::Rectangle<int> (4, 4 + notice.getHeight(), browserWidth - 8, innerHeight - notice.getHeight()));
+    EXPECT_EQ (content->getHeight(), height);
+
+    content->resized();
+    EXPECT_FALSE (notice.isVisible());
+    EXPECT_EQ (content->getList().getBounds(), juce::Rectangle<int> (4, 4, browserWidth - 8, innerHeight));
+}
+} // namespace
