@@ -101,6 +101,8 @@ void MURLAPAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     // poller's next tick would put the whole track 12 ms late. The poller still carries changes made while
     // playing; it finds this one already reported and leaves it.
     setLatencySamples (wanted);
+
+    gateCore.prepare (sampleRate, chunk, makeCoreContext());
 }
 
 void MURLAPAudioProcessor::releaseResources()

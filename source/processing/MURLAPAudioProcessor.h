@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processing/dsp/GateCore.h"
 #include "processing/dsp/LookaheadDelay.h"
 #include "processing/parameters/AdvancedTuning.h"
 #include "processing/parameters/MixingDebleedSettings.h"
@@ -95,7 +96,40 @@ public:
     float getModeCutoffHz() const noexcept;
     // What the "CUT Hz" knob shows: the NEW engine's split while that engine runs, else the old path's cutoff.
     float getEffectiveCutHz() const noexcept;
-    const EngineReadouts& getEngineReadouts() const noexcept { return engineReadouts; }
+    const EngineReadouts& getEngineReadouts() const noexcept { return gateCore.readouts(); }
+
+    // The advanced panel's writers, message thread. Each tells the window through notifyStateChanged when
+    // something changed; the NEW engine's settings also tell the host, which saves them.
+    static bool clampAndStoreTuningValue (std::atomic<float>& target, float value, float lo, float hi) noexcept
+    {
+        return ::clampAndStoreTuningValue (target, value, lo, hi);
+    }
+    // Clamped to the value's row.
+    bool setTuningValue (TuningId id, float value) noexcept;
+    void setShellOn (bool on) noexcept;
+    void setLearnOn (bool on) noexcept;
+    // 1 or 2; anything else is taken as 2.
+    void setGraphMode (int mode) noexcept;
+    // Deb MIX / Deb LIV; the window refreshes itself, so nothing is notified.
+    void setDebMix (bool on) noexcept { advancedTuning.setDebMix (on); }
+    void requestLearnStart() noexcept;
+    void requestLearnStop() noexcept;
+    void requestLearnClear() noexcept;
+    korvel::dsp::LearnStatus getLearnStatus() const noexcept { return gateCore.learner().getStatus(); }
+    float getLearnConfidence() const noexcept { return getLearnStatus().confidence; }
+
+    // Refused for an index above 10 or a non-finite value.
+    void setNewEngineValue (int index, float value) noexcept;
+    void setSnarePlus (bool on) noexcept;
+    void setMixingDebleedEnabled (bool on) noexcept;
+    // The NEW engine's split for the mode now selected; refused when not finite.
+    void setModeCutoffHz (float hz) noexcept;
+    // What the "CUT Hz" knob writes: the NEW engine's split while that engine runs, else the old path's cutoff.
+    void setEffectiveCutHz (float hz) noexcept;
+    // "RESET NEW": engine values 0 to 6, SNARE + and the four cutoffs; the body values stay.
+    void resetNewEngineValues() noexcept;
+    // "RESET BODY": engine values 7 to 10.
+    void resetBodyValues() noexcept;
 
     juce::AudioProcessorValueTreeState apvts;
     // Guards the A/B slots, their paths, baselines and dirty state, and the host state. Never taken by the
@@ -148,6 +182,9 @@ private:
     static int wantedLatencySamples (double sampleRate, bool mixing) noexcept;
     bool isMixingEngine() const noexcept { return getRawValue (ParameterId::mixing) > 0.5f; }
     int selectedModeIndex() const noexcept;
+    korvel::dsp::GateCore::Context makeCoreContext() noexcept;
+    // Tells the host that the state it saves has changed, outside its parameters.
+    void notifyHostOfSettings() noexcept;
 
     WaveformRing waveformRing;
     std::atomic<bool> slotUpdatePending { false };
@@ -157,7 +194,6 @@ private:
 
     AdvancedTuning advancedTuning;
     MixingDebleedSettings mixingDebleedSettings;
-    EngineReadouts engineReadouts;
 
     std::atomic<int> lastLatencyRequest { 0 };
     std::atomic<int> pendingLatency { 0 };
@@ -171,6 +207,7 @@ private:
     std::unique_ptr<korvel::state::PresetLibrary> presetLibrary;
 
     korvel::dsp::LookaheadDelay lookaheadDelay;
+    korvel::dsp::GateCore gateCore;
     std::atomic<int> requestedLatency { 0 }; // the lookahead the core asked for last
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MURLAPAudioProcessor)

@@ -1,16 +1,29 @@
 #include "processing/MURLAPAudioProcessor.h"
 
+korvel::dsp::GateCore::Context MURLAPAudioProcessor::makeCoreContext() noexcept
+{
+    korvel::dsp::ChunkControls controls;
+    controls.inDb = getRawValue (ParameterId::in);
+    controls.outDb = getRawValue (ParameterId::out);
+    controls.thresholdDb = getRawValue (ParameterId::threshold);
+    controls.tailMs = getRawValue (ParameterId::tail);
+    controls.reductionDb = getRawValue (ParameterId::reduction);
+    controls.debleedPercent = getRawValue (ParameterId::debleed);
+    controls.holdMs = getRawValue (ParameterId::hold);
+    controls.modeValue = getRawValue (ParameterId::mode);
+    controls.mixing = isMixingEngine();
+    controls.bypass = getRawValue (ParameterId::bypass) > 0.5f;
+    controls.scHpfHz = getRawValue (ParameterId::scHpfFreq);
+    controls.scLpfHz = getRawValue (ParameterId::scLpfFreq);
+    controls.scTransientPercent = getRawValue (ParameterId::scTransientDesigner);
+
+    return { controls,       advancedTuning,      mixingDebleedSettings,
+             lookaheadDelay, getLatencyInForce(), viewerRequest.load (std::memory_order_acquire),
+             &waveformRing };
+}
+
 void MURLAPAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk)
 {
-    const auto numSamples = chunk.getNumSamples();
-    if (getChunkSize() < 1 || numSamples < 1 || chunk.getNumChannels() < 1)
-        return;
-    if (numSamples > getChunkSize())
-    {
-        chunk.clear();
-        return;
-    }
-
     const auto wanted = wantedLatencySamples (getSampleRate(), isMixingEngine());
     if (wanted != requestedLatency)
     {
@@ -18,7 +31,6 @@ void MURLAPAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk)
         requestedLatency = wanted;
     }
 
-    lookaheadDelay.processBlock (chunk, getLatencyInForce());
-    for (int channel = korvel::dsp::LookaheadDelay::channels; channel < chunk.getNumChannels(); ++channel)
-        chunk.clear (channel, 0, numSamples);
+    if (gateCore.processChunk (chunk, makeCoreContext()))
+        notifyStateChanged();
 }

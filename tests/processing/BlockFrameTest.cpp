@@ -120,6 +120,9 @@ class PlayingProcessor : public testing::Test
 protected:
     void SetUp() override
     {
+        // Bypassed from the start, so that the output is the input through the lookahead delay alone and any
+        // dropped or repeated sample shows.
+        setParameter (processor, "Bypass", 1.0f);
         processor.setRateAndBufferSizeDetails (48000.0, 512);
         processor.prepareToPlay (48000.0, 512);
         processor.addListener (&watcher);

@@ -44,6 +44,18 @@ public:
         return out;
     }
 
+    // A second, shorter tap on the same line: the frame that was `latency` samples old when the last frame was
+    // stored by process.
+    Frame delayed (int latency) const noexcept
+    {
+        if (size == 0)
+            return {};
+        const auto delay = juce::jlimit (0, size - 1, latency);
+        const auto last = writePos == 0 ? size - 1 : writePos - 1;
+        const auto readPos = (size - delay + last) % size;
+        return { buffer.getSample (0, readPos), buffer.getSample (1, readPos) };
+    }
+
     // Delays the first two channels of a block in place; a mono block uses the left line only.
     void processBlock (juce::AudioBuffer<float>& block, int latency) noexcept;
 
