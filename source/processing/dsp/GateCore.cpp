@@ -281,8 +281,9 @@ bool GateCore::processChunk (juce::AudioBuffer<float>& chunk, const Context& con
     }
 
     const auto& controls = context.controls;
+    // A learn command is taken before anything reads the learn state, the profile gate of this chunk included.
+    learn.takeCommand (roundedMode (controls.modeValue), sampleRate);
     auto plan = planChunk (n, ch, context);
-    learn.takeCommand (plan.modeIndex, sampleRate);
     followModeAndEngine (plan, context);
 
     bypassRamp.setTargetValue (controls.bypass ? 0.0f : 1.0f);
@@ -316,8 +317,6 @@ bool GateCore::processChunk (juce::AudioBuffer<float>& chunk, const Context& con
     }
 
     beginStages (plan, context, detectorSignal);
-    previousReductionGain = plan.reductionStart + plan.reductionStep * (float) std::max (0, n - 1);
-    previousOutputGain = plan.outputStart + plan.outputStep * (float) std::max (0, n - 1);
     previousReductionGain = decibelsToGain (controls.reductionDb);
     previousOutputGain = decibelsToGain (controls.outDb);
 
