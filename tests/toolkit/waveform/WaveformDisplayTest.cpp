@@ -1,5 +1,7 @@
 #include "toolkit/waveform/WaveformDisplay.h"
 #include "processing/MURLAPAudioProcessor.h"
+#include "toolkit/ControlDriver.h"
+#include "toolkit/waveform/DrumRecords.h"
 #include "window/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -25,4 +27,58 @@ TEST (WaveformDisplay, GoingIdleMovesTheTickToTheTimerOnALaterTurnOfTheMessageLo
     EXPECT_EQ (display.getTimerInterval(), 50) << "20 ticks a second once idle";
 }
 
+TEST (WaveformDisplay, DrawsTheDrumsThatThePluginPlays)
+{
+    testing_toolkit::ScopedManualClock clockStand;
+    MURLAPAudioProcessor processor;
+    auto* mode = processor.apvts.getParameter ("Mode");
+    mode->setValueNotifyingHost (mode->convertTo0to1 (1.0f)); // Kick: the detector is shown too
+    auto* threshold = processor.apvts.getParameter ("Threshold");
+    threshold->setValueNotifyingHost (threshold->convertTo0to1 (-18.0f));
+    processor.setGraphMode (1);
+
+    constexpr int block = 768;                              // 16 ms at 48 kHz, one tick of the display's timer
+    processor.setRateAndBufferSizeDetails (48000.0, block); // as a host does before it prepares
+    processor.prepareToPlay (48000.0, block);
+    processor.addWaveformViewer();
+
+    WaveformDisplay display (processor);
+    display.setSize (304, 224);
+
+    const auto drums = testing_toolkit::drumRecords (48000 * 6);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+
+    for (size_t start = 0; start + block <= drums.size(); start += block)
+    {
+        for (int i = 0; i < block; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                buffer.setSample (channel, i, drums[start + (size_t) i].input);
+
+        processor.processBlock (buffer, midi);
+        clockStand.clock.advance (16);
+        display.update();
+    }
+
+    EXPECT_GT (display.getDataPath().getInputActivity(), 0.99f);
+    EXPECT_GT (display.getDataPath().getDetectorActivity(), 0.99f);
+
+    const auto image = testing_toolkit::render (display);
+    testing_toolkit::keepPicture (image, "waveform-plugin-drums");
+
+    // The detector's light line crosses the plot, and the input reaches above the threshold band.
+    auto detectorPixels = 0, brightArea = 0;
+    for (int x = 20; x < 280; ++x)
+        for (int y = 18; y < 220; ++y)
+        {
+            const auto colour = image.getPixelAt (x, y);
+            if (colour.getRed() > 180 && colour.getGreen() > 180 && colour.getBlue() > 170)
+                ++detectorPixels;
+            if (y < 60 && colour.getBlue() > 90 && colour.getRed() < 100)
+                ++brightArea;
+        }
+    EXPECT_GT (detectorPixels, 300);
+    EXPECT_GT (brightArea, 100);
+    processor.removeWaveformViewer();
+}
 } // namespace
