@@ -81,6 +81,7 @@ void frameCost (benchmark::State& state)
     MURLAPAudioProcessor processor;
     setParameter (processor, "Mode", (float) mode);
     setParameter (processor, "Mixing", mixing ? 1.0f : 0.0f);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
     auto source = makeDrumLoop (sampleRate);

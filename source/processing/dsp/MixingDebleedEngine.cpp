@@ -27,6 +27,7 @@ constexpr float maximumReductionDb = 60.0f;
 // ln(100): the wash weight falls to 1 % at the end of Hold plus the wire time.
 constexpr float washFallToOnePercent = 4.6051702f;
 constexpr double washDecayToOnePercent = 4.605170186;
+constexpr float negligibleWashWeight = 1e-9f;
 constexpr std::array<float, EngineBands::highBands> wireFloorShare { 0.85f, 0.55f, 0.25f };
 
 int roundSamples (double x) noexcept { return (int) std::lround (x); }
@@ -37,6 +38,27 @@ float timeCoefficient (double seconds, double sampleRate) noexcept
 float smoothstep (float x) noexcept { return x * x * (3.0f - 2.0f * x); }
 float clamp01 (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
 } // namespace
+
+float MixingDebleedEngine::BandFloor::evaluate (float oldPathGain, float cleanupPercent, float depthGain) noexcept
+{
+    const auto e = cleanupPercent * 0.01f;
+    if (e != exponent || depthGain != depth)
+    {
+        exponent = e;
+        depth = depthGain;
+        crossover = e > 0.0f ? std::pow (depthGain, 1.0f / e) : 0.0f;
+        gain = -1.0f;
+    }
+    const auto m = std::clamp (oldPathGain, 1e-12f, 1.0f);
+    if (m >= crossover)
+        return depthGain;
+    if (m != gain)
+    {
+        gain = m;
+        powered = std::pow (m, e);
+    }
+    return std::min (powered, depthGain);
+}
 
 MixingDebleedEngine::MixingDebleedEngine()
     : settings (newEngineDefaults)
@@ -285,7 +307,7 @@ void MixingDebleedEngine::acceptOnset (std::int64_t position) noexcept
 }
 
 MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBands& bands, int channels, float floorGain,
-                                                                float oldPathFloor) noexcept
+                                                                float oldPathGain, BandFloor& sharedFloor) noexcept
 {
     if (history.empty())
         return { bands.dry[0], bands.dry[1] };
@@ -329,7 +351,8 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
         const auto depthDb = -maximumDepthDb * depth;
         lastDepthGain = depthDb <= -100.0f ? 0.0f : std::pow (10.0f, depthDb / 20.0f);
     }
-    const auto bandFloor = depth > 0.0f ? std::min (oldPathFloor, lastDepthGain) : 1.0f;
+    const auto bandFloor
+        = depth > 0.0f ? sharedFloor.evaluate (oldPathGain, settings[cleanupPct], lastDepthGain) : 1.0f;
 
     const auto hasOnset = acceptedOnsetPos >= 0;
     const auto k = hasOnset ? n - acceptedOnsetPos : 0;
@@ -347,7 +370,12 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
             weight = std::exp (
                 -washFallToOnePercent
                 * std::pow ((float) (k - protectSamples) / (float) (holdSamples + wireSamples), shapeExponent));
-            washTailSpent = weight == 0.0f;
+            // Past a billionth the weight can no longer move a band gain by more than rounding does.
+            if (weight < negligibleWashWeight)
+            {
+                weight = 0.0f;
+                washTailSpent = true;
+            }
         }
     }
     washWeightDecay *= washDecayPerSample;

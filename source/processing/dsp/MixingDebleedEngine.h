@@ -47,6 +47,19 @@ public:
         float right = 0.0f;
     };
 
+    // The floor of the bands follows the old path's high-band gain m raised to CLEAN %, but never lies above the
+    // engine's own depth gain. Both engines ask for the same floor on every sample, so it is worked out once, and
+    // the power is taken only where m cuts deeper than the depth gain does.
+    class BandFloor
+    {
+    public:
+        float evaluate (float oldPathGain, float cleanupPercent, float depthGain) noexcept;
+
+    private:
+        float exponent = -1.0f, depth = -1.0f, crossover = 2.0f; // m at or above the crossover gives the depth gain
+        float gain = -1.0f, powered = 1.0f;
+    };
+
     MixingDebleedEngine();
 
     void prepare (double newSampleRate);
@@ -61,8 +74,9 @@ public:
     // Forgets a pending transient and every scheduled window: the drum changed.
     void resetOnsetDetector() noexcept;
 
-    // oldPathFloor is the old path's high-band gain raised to CLEAN %, the share of the floor that follows it.
-    Output processSample (const EngineBands& bands, int channels, float floorGain, float oldPathFloor) noexcept;
+    // floorGain is the Reduction floor; oldPathGain the old de-bleed path's high-band gain of this sample.
+    Output processSample (const EngineBands& bands, int channels, float floorGain, float oldPathGain,
+                          BandFloor& bandFloor) noexcept;
 
     // The reduction of the high bands on the last processed sample, 0 to 60 dB.
     float getHighBandReductionDb() const noexcept;

@@ -36,7 +36,7 @@ void MixingEnginePath::prepare (double sampleRate, int mode, bool mixing, bool e
     newEngineBlend.setCurrentAndTargetValue (newEngineTarget (mixing, enabled));
 
     onsetPlacer.reset();
-    lastOldPathGain = lastCleanupPercent = -1.0f;
+    bandFloor = {};
 }
 
 MixingEnginePath::Cutoffs MixingEnginePath::smoothCutoffs (const Chunk& chunk) noexcept
@@ -89,26 +89,12 @@ void MixingEnginePath::configure (const Chunk& chunk, Cutoffs cutoffs, const Ker
     }
 }
 
-float MixingEnginePath::oldPathFloor (float oldPathGain) noexcept
-{
-    // Both engines share their settings, so the old path's gain is raised to CLEAN % once, and only when it moved.
-    const auto cleanup = engineA.getCleanupPercent();
-    if (oldPathGain != lastOldPathGain || cleanup != lastCleanupPercent)
-    {
-        lastOldPathGain = oldPathGain;
-        lastCleanupPercent = cleanup;
-        lastOldPathFloor = std::pow (std::clamp (oldPathGain, 1e-12f, 1.0f), cleanup * 0.01f);
-    }
-    return lastOldPathFloor;
-}
-
 void MixingEnginePath::process (const float* a, const float* d, int channels, float floorGain, float oldPathGain,
                                 float newEngineWeight, float* wet, bool lastOfChunk) noexcept
 {
     split.process (a, d, channels, bands);
-    const auto floorShare = oldPathFloor (oldPathGain);
-    const auto outA = engineA.processSample (bands, channels, floorGain, floorShare);
-    const auto outB = engineB.processSample (bands, channels, floorGain, floorShare);
+    const auto outA = engineA.processSample (bands, channels, floorGain, oldPathGain, bandFloor);
+    const auto outB = engineB.processSample (bands, channels, floorGain, oldPathGain, bandFloor);
 
     const auto eb = engineBlend.getNextValue();
     const auto pick = [eb] (float fromA, float fromB)

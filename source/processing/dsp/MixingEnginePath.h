@@ -80,7 +80,6 @@ private:
 
     Cutoffs smoothCutoffs (const Chunk&) noexcept;
     void configure (const Chunk&, Cutoffs, const Kernel& splitKernel, const Kernel& bodyKernel) noexcept;
-    float oldPathFloor (float oldPathGain) noexcept;
 
     MixingDebleedEngine engineA, engineB;
     EngineBandSplit split;
@@ -90,7 +89,7 @@ private:
     juce::SmoothedValue<float> engineBlend, newEngineBlend, splitCutoffSmoother, bodyCutoffSmoother;
     int lastEngineMode = 0;
 
-    float lastOldPathGain = -1.0f, lastCleanupPercent = -1.0f, lastOldPathFloor = 1.0f;
+    MixingDebleedEngine::BandFloor bandFloor;
 
     EngineReadouts published;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 using namespace korvel::dsp;
@@ -44,10 +45,11 @@ struct GateProbe
     float step (float fastEnvelope, bool allowed = true)
     {
         engine.detectOnsetByLevel ({ fastEnvelope, 0.0f, threshold, threshold * 0.8f, allowed });
-        return engine.processSample (bands, 2, 0.0f, 1.0f).left;
+        return engine.processSample (bands, 2, 0.0f, 1.0f, floor).left;
     }
 
     MixingDebleedEngine engine;
+    MixingDebleedEngine::BandFloor floor;
     EngineBands bands;
 };
 
@@ -59,7 +61,8 @@ TEST (MixingDebleedEngine, BeforePreparePassesTheDelayedInputWithNoReduction)
     MixingDebleedEngine engine;
     EngineBands bands;
     bands.dry = { 0.25f, -0.5f };
-    const auto out = engine.processSample (bands, 2, 0.0f, 1.0f);
+    MixingDebleedEngine::BandFloor floor;
+    const auto out = engine.processSample (bands, 2, 0.0f, 1.0f, floor);
     EXPECT_EQ (out.left, 0.25f);
     EXPECT_EQ (out.right, -0.5f);
     EXPECT_EQ (engine.getHighBandReductionDb(), 0.0f);
@@ -137,6 +140,7 @@ TEST (MixingDebleedEngine, PushesTheWashDownAfterTheProtectedAttack)
     engine.setBodyBand();
 
     EngineBands bands;
+    MixingDebleedEngine::BandFloor floor;
     float reductionDuringProtect = 0.0f;
     for (int n = 0; n < 24000; ++n)
     {
@@ -145,7 +149,7 @@ TEST (MixingDebleedEngine, PushesTheWashDownAfterTheProtectedAttack)
         bands.low = { 0.5f, 0.5f };
         bands.dry = { 0.5f + 3.0f * wash, 0.5f + 3.0f * wash };
         engine.detectOnsetByLevel ({ n >= 4800 ? 1.0f : 0.0f, 0.0f, threshold, threshold * 0.8f, true });
-        engine.processSample (bands, 2, 0.0f, 1.0f);
+        engine.processSample (bands, 2, 0.0f, 1.0f, floor);
         if (n == 4800 + lookahead + 100)
             reductionDuringProtect = engine.getHighBandReductionDb();
     }
@@ -156,6 +160,23 @@ TEST (MixingDebleedEngine, PushesTheWashDownAfterTheProtectedAttack)
     idle.prepare (fs);
     idle.setParameters (parameters (0.0f));
     for (int n = 0; n < 2000; ++n)
-        idle.processSample (bands, 2, 0.0f, 1.0f);
+        idle.processSample (bands, 2, 0.0f, 1.0f, floor);
     EXPECT_EQ (idle.getHighBandReductionDb(), 0.0f);
+}
+
+// The floor is the old path's gain raised to CLEAN %, never above the depth gain; the shared evaluation skips the
+// power where the depth gain wins and must agree with the plain formula everywhere else.
+TEST (MixingDebleedEngine, TheSharedBandFloorIsThePlainOne)
+{
+    MixingDebleedEngine::BandFloor floor;
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto m = i % 7 == 0 ? 0.0f : unit (random) * unit (random);
+        const auto cleanup = i % 500 < 250 ? 125.0f : (float) (i % 5) * 50.0f;
+        const auto depthGain = i % 300 < 150 ? 0.1333521f : unit (random);
+        const auto plain = std::min (std::pow (std::clamp (m, 1e-12f, 1.0f), cleanup * 0.01f), depthGain);
+        ASSERT_NEAR (floor.evaluate (m, cleanup, depthGain), plain, 1e-6f * plain + 1e-12f) << m << " " << cleanup;
+    }
 }
