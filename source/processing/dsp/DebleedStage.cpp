@@ -60,7 +60,7 @@ void DebleedStage::prepare (double newSampleRate, int chunkSize, LowpassKernelBa
         ch.highBandLowpass.setResonance (0.707f);
         setUp (ch.hfDetectorHighpass, Type::highpass, 1000.0f);
         setUp (ch.extraCutHighpass, Type::highpass, 350.0f);
-        ch.detectorHf.coefficients = detectorHf;
+        ch.detectorHf.setCoefficients (*detectorHf);
         ch.detectorHf.reset();
     }
     lastSplitHz = highBandSplitHz.basic;
@@ -70,7 +70,7 @@ void DebleedStage::prepare (double newSampleRate, int chunkSize, LowpassKernelBa
                                   Coefficients::makeHighPass (sampleRate, 1400.0f, 0.7f) };
     for (size_t i = 0; i < shellAnalysis.size(); ++i)
     {
-        shellAnalysis[i].coefficients = shellBands[i];
+        shellAnalysis[i].setCoefficients (*shellBands[i]);
         shellAnalysis[i].reset();
     }
 
@@ -136,6 +136,7 @@ void DebleedStage::selectDebleedLowpass (float cutoffHz) noexcept
 void DebleedStage::beginChunk (const Chunk& chunk) noexcept
 {
     current = chunk;
+    cutGains = {};
     const double fs = sampleRate;
     const auto samples = [fs] (double ms) { return roundToInt (ms * 0.001 * fs); };
 
@@ -225,9 +226,9 @@ float DebleedStage::shellBoostDb (const Input& in, bool shellTrigger, const HitS
     // The shell features run on every active sample, boost or not, so that their filters stay current.
     const bool stereo = current.channels > 1;
     const float mono = stereo ? (in.input.left + in.input.right) * 0.5f : in.input.left;
-    const float b1 = std::abs (shellAnalysis[0].processSample (mono));
-    const float b2 = std::abs (shellAnalysis[1].processSample (mono));
-    const float b3 = std::abs (shellAnalysis[2].processSample (mono));
+    const float b1 = std::abs (shellAnalysis[0].process (mono));
+    const float b2 = std::abs (shellAnalysis[1].process (mono));
+    const float b3 = std::abs (shellAnalysis[2].process (mono));
 
     if (!v.shellEnabled)
     {
@@ -295,17 +296,24 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     }
 
     // While a qualifying hit stands well above the threshold in an open gate, less of the high band is cut.
-    const float ldb = levelDb (levels.detEnv);
     float above = 0.0f;
     bool strongOpen = false;
     if (triggers.qualify && (in.trigger || !in.gate.releasing))
     {
+        const float ldb = levelDb (levels.detEnv);
         above = clamp ((ldb - current.thresholdDb - 6.0f) / 12.0f, 0.0f, 1.0f) * (1.0f - v.debA);
         strongOpen = ldb - current.thresholdDb > 6.0f && in.gate.gain > 0.98f;
     }
     const float hiCut = 1.0f - above;
-    const float highGain = gainOf (-hiCut * v.depthDb);
     const float hfAmt = v.hfE * hiCut;
+    if (!(hiCut == cutGains.hiCut))
+    {
+        cutGains.hiCut = hiCut;
+        cutGains.highGain = gainOf (-hiCut * v.depthDb);
+        cutGains.hfTargetGain = gainOf (current.thresholdDb - (hfAmt * 7.0f + 4.0f));
+        cutGains.hfFloorGain = decibelsToGain (-18.0f * hfAmt);
+    }
+    const float highGain = cutGains.highGain;
 
     // The band split. The FIR path reads the dry signal 64 samples early, so that the kernel's delay lines the
     // low band up with the delayed high band.
@@ -358,8 +366,8 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     }
 
     // HF level: the detector's own top end sets how far the high band may stay open.
-    const float hf0 = std::abs (channels[0].detectorHf.processSample (in.detector.left));
-    const float hf1 = std::abs (channels[1].detectorHf.processSample (stereo ? in.detector.right : in.detector.left));
+    const float hf0 = std::abs (channels[0].detectorHf.process (in.detector.left));
+    const float hf1 = std::abs (channels[1].detectorHf.process (stereo ? in.detector.right : in.detector.left));
     const float e = stereo ? (hf0 + hf1) * 0.5f : std::max (hf0, hf1);
     detectorHfEnvelope = follow (detectorHfEnvelope, e, v.c2, v.cHold);
     if (bodyHoldCount > 0)
@@ -371,11 +379,11 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
         float target = 1.0f;
         if (hfAmt > 0.00001f)
         {
-            const float tg = gainOf (current.thresholdDb - (hfAmt * 7.0f + 4.0f));
+            const float tg = cutGains.hfTargetGain;
             if (tg > detectorHfEnvelope)
             {
                 const float r = clamp (detectorHfEnvelope / std::max (tg, 1e-6f), 1e-6f, 1.0f);
-                target = std::max (decibelsToGain (-18.0f * hfAmt), std::pow (r, 3.5f * hfAmt));
+                target = std::max (cutGains.hfFloorGain, std::pow (r, 3.5f * hfAmt));
             }
         }
         hfLevel = (hfLevel - target) * (target > hfLevel ? v.c2 : v.cHold) + target;
@@ -400,7 +408,13 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     {
         const float a = clamp ((levelDb (hfEnvelope) - v.extraRef) / 18.0f, 0.0f, 1.0f);
         const float b = clamp (v.extraFactor * a, 0.0f, 1.0f);
-        extra = gainOf (-v.extraDb * b);
+        const float extraDb = -v.extraDb * b;
+        if (!(extraDb == extraArgument))
+        {
+            extraArgument = extraDb;
+            extraGain = gainOf (extraDb);
+        }
+        extra = extraGain;
     }
 
     const float total = clamp (hfLevel * bodyLevel * cymGain, 0.0f, 1.0f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processing/dsp/Biquad.h"
 #include "processing/dsp/GateSignals.h"
 #include "processing/dsp/LowpassKernelBank.h"
 
@@ -80,7 +81,7 @@ private:
     struct ChannelFilters
     {
         Svf debleedHighpass, highBandLowpass, hfDetectorHighpass, extraCutHighpass;
-        juce::dsp::IIR::Filter<float> detectorHf;
+        Biquad detectorHf;
         juce::dsp::FIR::Filter<float> debleedLowpass;
         std::array<float, delayRingSize> delayRing {};
     };
@@ -116,13 +117,23 @@ private:
     Chunk current;
     Derived v;
     std::array<ChannelFilters, 2> channels;
-    std::array<juce::dsp::IIR::Filter<float>, 3> shellAnalysis;
+    std::array<Biquad, 3> shellAnalysis;
     int ringPosition = 0;
 
     juce::SmoothedValue<float> cutoffSmoother;
     ExpCache c1Cache, c2Cache, cHoldCache, cDebRelCache;
     float c6 = 0.0f;
     float lastSplitHz = 2400.0f;
+
+    // The gains of the high band follow its cut, which stands still for most samples, and the extra cut, which
+    // mostly sits at a bound: their powers of ten are kept until the argument moves.
+    struct CutGains
+    {
+        float hiCut = std::numeric_limits<float>::quiet_NaN();
+        float highGain = 1.0f, hfTargetGain = 1.0f, hfFloorGain = 1.0f;
+    } cutGains;
+    float extraArgument = std::numeric_limits<float>::quiet_NaN();
+    float extraGain = 1.0f;
 
     float lastDebleedCutoff = std::numeric_limits<float>::quiet_NaN();
     float debleedCutoff = 0.0f;

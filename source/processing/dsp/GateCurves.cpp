@@ -34,33 +34,7 @@ float lookUp (const CurveTable& table, float x) noexcept
     return lower + (table[(size_t) i + 1] - lower) * (p - (float) i);
 }
 
-float linearRamp (float offset, float span) noexcept { return clamp (offset / std::max (span, spanGuard), 0.0f, 1.0f); }
 } // namespace
-
-float risingRamp01 (float x, float lo, float hi) noexcept { return linearRamp (x - lo, hi - lo); }
-
-float fallingRamp01 (float x, float lo, float hi) noexcept { return linearRamp (hi - x, hi - lo); }
-
-float ratioRisingRamp01 (float a, float b, float lo, float hi) noexcept
-{
-    return risingRamp01 (a / std::max (b, ratioGuard), lo, hi);
-}
-
-float ratioFallingRamp01 (float a, float b, float hi, float lo) noexcept
-{
-    return fallingRamp01 (a / std::max (b, ratioGuard), lo, hi);
-}
-
-float trapezoid01 (float x, float a, float b, float c, float d) noexcept
-{
-    if (x <= a || x >= d)
-        return 0.0f;
-    if (x < b)
-        return linearRamp (x - a, b - a);
-    if (x > c)
-        return linearRamp (d - x, d - c);
-    return 1.0f;
-}
 
 float smootherStep01 (float x) noexcept { return lookUp (smootherStepTable, x); }
 

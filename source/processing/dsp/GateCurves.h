@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -12,14 +13,41 @@ namespace korvel::dsp
 constexpr float spanGuard = 1e-6f;
 constexpr float ratioGuard = 1e-9f;
 
-float risingRamp01 (float x, float lo, float hi) noexcept;
-float fallingRamp01 (float x, float lo, float hi) noexcept;
+namespace detail
+{
+inline float linearRamp (float offset, float span) noexcept
+{
+    const float r = offset / std::max (span, spanGuard);
+    return r < 0.0f ? 0.0f : (1.0f < r ? 1.0f : r);
+}
+} // namespace detail
+
+inline float risingRamp01 (float x, float lo, float hi) noexcept { return detail::linearRamp (x - lo, hi - lo); }
+inline float fallingRamp01 (float x, float lo, float hi) noexcept { return detail::linearRamp (hi - x, hi - lo); }
+
 // a / b compared with a rising ramp from lo to hi.
-float ratioRisingRamp01 (float a, float b, float lo, float hi) noexcept;
+inline float ratioRisingRamp01 (float a, float b, float lo, float hi) noexcept
+{
+    return risingRamp01 (a / std::max (b, ratioGuard), lo, hi);
+}
+
 // a / b compared with a falling ramp: 1 at or below lo, 0 at or above hi.
-float ratioFallingRamp01 (float a, float b, float hi, float lo) noexcept;
+inline float ratioFallingRamp01 (float a, float b, float hi, float lo) noexcept
+{
+    return fallingRamp01 (a / std::max (b, ratioGuard), lo, hi);
+}
+
 // 0 outside (a, d), 1 on [b, c], linear flanks between.
-float trapezoid01 (float x, float a, float b, float c, float d) noexcept;
+inline float trapezoid01 (float x, float a, float b, float c, float d) noexcept
+{
+    if (x <= a || x >= d)
+        return 0.0f;
+    if (x < b)
+        return detail::linearRamp (x - a, b - a);
+    if (x > c)
+        return detail::linearRamp (d - x, d - c);
+    return 1.0f;
+}
 
 // 6x^5 - 15x^4 + 10x^3 and (1 - cos(pi x)) / 2 on [0, 1], read from 512-entry tables.
 float smootherStep01 (float x) noexcept;

@@ -74,9 +74,9 @@ void HitClassifier::prepare (double sampleRate)
     const auto high = Coefficients::makeHighPass (sampleRate, 1400.0f, 0.7f);
     for (auto* bands : { &inputBands, &detectorBands })
     {
-        bands->low.coefficients = low;
-        bands->mid.coefficients = mid;
-        bands->high.coefficients = high;
+        bands->low.setCoefficients (*low);
+        bands->mid.setCoefficients (*mid);
+        bands->high.setCoefficients (*high);
         bands->reset();
     }
 
@@ -111,12 +111,12 @@ void HitClassifier::resetSmoothers (GateMode mode) noexcept
 
 BandFeatures HitClassifier::measureFeatures (float mainMono, float detMono) noexcept
 {
-    const float b72 = inputBands.low.processSample (mainMono);
-    const float b220 = inputBands.mid.processSample (mainMono);
-    const float bH = inputBands.high.processSample (mainMono);
-    const float d72 = detectorBands.low.processSample (detMono);
-    const float d220 = detectorBands.mid.processSample (detMono);
-    const float dH = detectorBands.high.processSample (detMono);
+    const float b72 = inputBands.low.process (mainMono);
+    const float b220 = inputBands.mid.process (mainMono);
+    const float bH = inputBands.high.process (mainMono);
+    const float d72 = detectorBands.low.process (detMono);
+    const float d220 = detectorBands.mid.process (detMono);
+    const float dH = detectorBands.high.process (detMono);
     history.push (b72);
 
     // SC BIAS leans the features from the plain input towards the shaped detector signal.

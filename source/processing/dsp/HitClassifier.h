@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processing/dsp/Biquad.h"
 #include "processing/dsp/GateSignals.h"
 #include "processing/dsp/LowBandHistory.h"
 
@@ -58,7 +59,7 @@ public:
 private:
     struct BandFilters
     {
-        juce::dsp::IIR::Filter<float> low, mid, high;
+        Biquad low, mid, high;
 
         void reset() noexcept
         {
