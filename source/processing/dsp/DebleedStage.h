@@ -3,6 +3,7 @@
 #include "processing/dsp/Biquad.h"
 #include "processing/dsp/GateSignals.h"
 #include "processing/dsp/LowpassKernelBank.h"
+#include "processing/dsp/TptFilter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -75,7 +76,7 @@ public:
     void selectDebleedLowpass (float cutoffHz) noexcept;
 
 private:
-    using Svf = juce::dsp::StateVariableTPTFilter<float>;
+    using Svf = TptFilter;
     static constexpr int delayRingSize = 512;
 
     struct ChannelFilters

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processing/dsp/DetectorEq.h"
+#include "processing/dsp/TptFilter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -38,7 +39,7 @@ private:
 
     double sampleRate = 48000.0;
     DetectorEq eq;
-    std::array<juce::dsp::StateVariableTPTFilter<float>, 2> highPass, lowPass;
+    std::array<TptFilter, 2> highPass, lowPass;
     std::array<float, 2> transientLowpass {};
     float transientCoef = 0.0f;
     juce::SmoothedValue<float> hpfSmoother, lpfSmoother, transientSmoother;
