@@ -1,4 +1,5 @@
 #include "StateTestSupport.h"
+#include "support/AudioThreadAllocations.h"
 
 #include <thread>
 
@@ -143,5 +144,27 @@ TEST_F (DirtyTracking, OnlyTheActiveSlotIsTracked)
     processor.handleAsyncUpdate();
     EXPECT_TRUE (processor.isSlotDirty (1));
     EXPECT_FALSE (processor.isSlotDirty (0));
+}
+} // namespace
+
+namespace
+{
+// Automation may reach the listener on the audio thread, so the fast path must neither allocate nor lock.
+TEST_F (DirtyTracking, TheFastPathAllocatesNothing)
+{
+    std::size_t allocations = 0;
+
+    const juce::StringArray ids { "In", "Threshold", "Tail", "Bypass", "ScLpfFreq", "AdvancedPanelVisible", "Nope" };
+
+    for (const auto& id : ids)
+    {
+        parameter (processor, "Tail").setValueNotifyingHost (0.9f);
+        const testing_support::ScopedAudioThread audioThread;
+        processor.parameterChanged (id, 0.0f);
+        allocations += audioThread.allocations();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_TRUE (processor.isSlotDirty (0));
 }
 } // namespace
