@@ -95,7 +95,7 @@ void DebleedStage::reset() noexcept
     for (auto& ch : channels)
     {
         ch.delayRing.fill (0.0f);
-        ch.debleedLowpass.reset();
+        ch.debleedHistory.reset();
         ch.extraCutHighpass.reset();
         ch.hfDetectorHighpass.reset();
         ch.highBandLowpass.reset();
@@ -126,9 +126,8 @@ void DebleedStage::selectDebleedLowpass (float cutoffHz) noexcept
     if (index == lastKernelIndex)
         return;
 
-    // Sharing the bank's kernel only moves a reference count; the bank keeps every kernel alive.
     for (auto& ch : channels)
-        ch.debleedLowpass.coefficients = bank->getKernel (index);
+        ch.debleedLowpass.assign (bank->getTaps (index).data());
     debleedCutoff = c;
     lastKernelIndex = index;
 }
@@ -325,7 +324,8 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
         auto& ch = channels[c];
         if (v.firPath)
         {
-            low[c] = ch.debleedLowpass.processSample (gated[c]);
+            ch.debleedHistory.push (gated[c]);
+            low[c] = ch.debleedHistory.apply (ch.debleedLowpass);
             ch.delayRing[(size_t) ringPosition] = gated[c];
             const int delayed = (ringPosition - LowpassKernelBank::delaySamples + delayRingSize) % delayRingSize;
             high[c] = ch.delayRing[(size_t) delayed] - low[c];

@@ -2,6 +2,7 @@
 
 #include "processing/dsp/Biquad.h"
 #include "processing/dsp/GateSignals.h"
+#include "processing/dsp/LinearPhaseFir.h"
 #include "processing/dsp/LowpassKernelBank.h"
 #include "processing/dsp/TptFilter.h"
 
@@ -83,7 +84,9 @@ private:
     {
         Svf debleedHighpass, highBandLowpass, hfDetectorHighpass, extraCutHighpass;
         Biquad detectorHf;
-        juce::dsp::FIR::Filter<float> debleedLowpass;
+        // The bank's kernel, run with a contiguous history so that a sample costs one SSE dot product.
+        FirHistory debleedHistory;
+        FirKernel debleedLowpass;
         std::array<float, delayRingSize> delayRing {};
     };
 
