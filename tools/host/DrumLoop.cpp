@@ -9,10 +9,11 @@ namespace
 constexpr double beatsPerMinute = 120.0;
 constexpr double twoPi = 6.283185307179586;
 
-// How loud each drum reaches the snare microphone.
+// How loud each drum reaches the snare microphone: the snare peaks near -3 dBFS, the kick's and the hats' bleed
+// stays under the default threshold of -24 dB, so that the gate has something to keep out.
 constexpr float snareLevel = 0.7f;
-constexpr float kickBleedLevel = 0.25f;
-constexpr float hatBleedLevel = 0.08f;
+constexpr float kickBleedLevel = 0.04f;
+constexpr float hatBleedLevel = 0.03f;
 
 void addKick (juce::AudioBuffer<float>& out, int start, double fs)
 {
