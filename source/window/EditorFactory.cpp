@@ -1,6 +1,7 @@
 #include "processing/MURLAPAudioProcessor.h"
+#include "window/MURLAPAudioProcessorEditor.h"
 
 juce::AudioProcessorEditor* MURLAPAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new MURLAPAudioProcessorEditor (*this);
 }

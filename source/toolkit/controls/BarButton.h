@@ -61,6 +61,7 @@ public:
     };
 
     void setCornerRadius (float radius);
+    float getCornerRadius() const noexcept { return cornerRadius; }
     void setRoundedCorners (bool topLeft, bool topRight, bool bottomLeft, bool bottomRight);
     Corners getRoundedCorners() const noexcept { return corners; }
     bool hasRoundedCorners() const noexcept;
