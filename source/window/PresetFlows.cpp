@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "processing/MURLAPAudioProcessor.h"
-#include "toolkit/dialogs/KorDialog.h"
+#include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/dialogs/PresetCalloutContent.h"
 #include "window/Callouts.h"
 #include "window/HeaderBar.h"
