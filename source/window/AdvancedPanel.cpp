@@ -359,8 +359,8 @@ void AdvancedPanel::refreshLearnStatus()
 
     juce::String first;
     if (status.learning)
-        first = "LEARNING " + juce::String (status.learnSeconds, 1) + "s";
-    else if (status.profilePresent)
+        first = "LEARNING " + juce::String (status.elapsed, 1) + "s";
+    else if (status.hasProfile)
         first = status.hits < 3 ? "PROFILE WEAK" : status.hits < 6 ? "PROFILE READY" : status.hits < 10 ? "PROFILE STRONG" : "PROFILE COMPLETE";
     else
         first = "LEARN IDLE";
@@ -391,16 +391,13 @@ void AdvancedPanel::refreshNewReadout()
 
 void AdvancedPanel::storeTuning (TuningId id, float value)
 {
-    if (processor.setTuningValue (id, value))
-        processor.notifyStateChanged();
+    processor.setTuningValue (id, value); // tells the window itself when the value changed
 }
 
 void AdvancedPanel::storeCutHz (float value)
 {
-    if (isMixingOn() && processor.isMixingDebleedEnabled())
-        processor.setModeCutoffHz (value);
-    else
-        storeTuning (TuningId::cutHz, value);
+    // The NEW engine's cutoff of the current mode while that engine runs, else the old path's cutoff.
+    processor.setEffectiveCutHz (value);
 }
 
 bool AdvancedPanel::buttonClicked (juce::Button& button)
@@ -414,8 +411,7 @@ bool AdvancedPanel::buttonClicked (juce::Button& button)
 
     if (&button == &resetBodyButton)
     {
-        for (auto i = firstBodyValue; i < static_cast<int> (engineValueCount); ++i)
-            processor.setNewEngineValue (i, newEngineDefaults[static_cast<size_t> (i)]);
+        processor.resetBodyValues();
     }
     else if (&button == &newEngineButton)
     {

@@ -13,24 +13,15 @@
 namespace
 {
 constexpr juce::uint32 reopenGuardMs = 220;
-constexpr int rowHeight = 28;
-constexpr int maxRowsShown = 12;
-constexpr int browserPadding = 8;
+constexpr int rowHeight = KorDialog::PresetCalloutContent::rowHeight;
+constexpr int maxRowsShown = KorDialog::PresetCalloutContent::maxRowsShown;
+constexpr int browserPadding = 2 * KorDialog::PresetCalloutContent::padding;
 constexpr int calloutLift = 12;
 
-enum class RowKind
-{
-    folder = 0,
-    preset = 1,
-    separator = 2,
-    save = 3,
-    remove = 4
-};
-
-PresetCalloutEntry row (RowKind kind, const juce::String& key = {}, const juce::String& label = {}, bool current = false)
+PresetCalloutEntry row (int kind, const juce::String& key = {}, const juce::String& label = {}, bool current = false)
 {
     PresetCalloutEntry entry;
-    entry.kind = static_cast<int> (kind);
+    entry.kind = kind;
     entry.key = key;
     entry.label = label;
     entry.isCurrent = current;
@@ -150,11 +141,11 @@ void PresetFlows::showPresetBrowser()
         return found == presetFolderExpanded.end() || found->second;
     };
     const auto addFolder = [&] (const juce::String& key, const juce::String& label, const std::vector<PresetListEntry>& entries) {
-        rows.push_back (row (RowKind::folder, key, label));
+        rows.push_back (row (PresetCalloutEntry::folder, key, label));
         ++visibleRows;
         for (const auto& e : entries)
         {
-            rows.push_back (row (RowKind::preset, e.id, e.name, e.id == current));
+            rows.push_back (row (PresetCalloutEntry::preset, e.id, e.name, e.id == current));
             if (isExpanded (key))
                 ++visibleRows;
         }
@@ -170,9 +161,9 @@ void PresetFlows::showPresetBrowser()
     if (! userRoots.empty())
         addFolder ("User", "USER", userRoots);
 
-    rows.push_back (row (RowKind::separator));
-    rows.push_back (row (RowKind::save));
-    rows.push_back (row (RowKind::remove));
+    rows.push_back (row (PresetCalloutEntry::separator));
+    rows.push_back (row (PresetCalloutEntry::saveAction));
+    rows.push_back (row (PresetCalloutEntry::deleteAction));
     visibleRows += 3;
 
     const auto deleteEnabled = ! PresetList::isFactoryPresetPath (current);

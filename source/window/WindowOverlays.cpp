@@ -54,7 +54,18 @@ void WindowOverlays::fadeBypass (bool bypassed)
 
 void WindowOverlays::pulse (EphemeralOverlay& overlay, int riseMs, int fallMs, float peak, int pulses)
 {
-    overlay.startPulse (riseMs, fallMs, juce::jlimit (0.0f, 1.0f, peak), pulses);
+    overlay.mode = EphemeralOverlay::pulseMode;
+    overlay.fadeInMs = riseMs;
+    overlay.fadeOutMs = fallMs;
+    overlay.targetAlpha = juce::jlimit (0.0f, 1.0f, peak);
+    overlay.pulseCount = pulses;
+    overlay.fromAlpha = 0.0f;
+    overlay.elapsed = 0.0f;
+    overlay.fadingOut = 0;
+    overlay.setAlpha (0.0f);
+    overlay.setVisible (true);
+    overlay.toFront (false);
+    overlay.startAnimation();
 }
 
 void WindowOverlays::flashButton (juce::Component& button, float strength, int pulses)
