@@ -12,11 +12,7 @@ struct EditorControls : testing::Test
     OpenWindow w;
     MURLAPAudioProcessorEditor& editor = *w.editor;
 
-    bool press (const juce::KeyPress& key)
-    {
-        auto* peer = editor.getPeer();
-        return peer != nullptr && peer->handleKeyPress (key);
-    }
+    bool press (const juce::KeyPress& key) { return w.driver->key (key); }
     static juce::KeyPress letter (char c) { return juce::KeyPress (c, {}, (juce::juce_wchar) c); }
 };
 
@@ -106,6 +102,22 @@ TEST_F (EditorControls, ShortcutsRunTheirCommands)
     EXPECT_FALSE (press (juce::KeyPress (juce::KeyPress::rightKey)));
     EXPECT_TRUE (press (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_EQ (w.processor.getSlotPresetPath (1), "Factory/Kick Natural Decay");
+}
+
+TEST_F (EditorControls, TypingIntoAKnobIsTextNotShortcuts)
+{
+    auto& knob = editor.getMainControls().reductionKnob;
+    const auto before = knob.getValue();
+    w.driver->doubleClick (knob.getBounds().getCentre().toFloat());
+    testing_support::pumpMessages (20);
+    ASSERT_TRUE (knob.isEditing());
+
+    w.driver->type ("b");
+    EXPECT_LT (realValue (w.processor, "Bypass"), 0.5f);
+
+    // Closing the window while the field is open drops the typed text.
+    w.close();
+    EXPECT_NEAR (realValue (w.processor, "Reduction"), before, 1e-4);
 }
 
 TEST_F (EditorControls, ShortcutsSwitchedOffLeaveEveryKeyAlone)

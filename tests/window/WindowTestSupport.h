@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/WebBrowser.h"
 #include "processing/MURLAPAudioProcessor.h"
+#include "toolkit/ControlDriver.h"
 #include "window/MURLAPAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -111,24 +112,29 @@ inline bool clickButton (juce::Component& root, const juce::String& text)
     return false;
 }
 
-// A processor with its window open on the screen, as a host shows it.
+// A processor with its window open on the screen, as a host shows it, driven with real mouse and key events.
 struct OpenWindow
 {
     OpenWindow()
     {
         processor.prepareToPlay (48000.0, 512);
         editor.reset (static_cast<MURLAPAudioProcessorEditor*> (processor.createEditor()));
-        editor->addToDesktop (0);
-        editor->setVisible (true);
+        driver = std::make_unique<testing_toolkit::ControlDriver> (*editor);
     }
 
     ~OpenWindow() { close(); }
 
     void close()
     {
-        if (editor != nullptr)
-            editor->removeFromDesktop();
+        driver.reset();
         editor.reset();
+    }
+
+    // A click at the centre of a control, in window coordinates.
+    void click (juce::Component& control)
+    {
+        driver->click (editor->getLocalArea (control.getParentComponent(), control.getBounds()).getCentre().toFloat());
+        testing_support::pumpMessages (20);
     }
 
     // What the processor's and the window's pollers would do within a few ticks.
@@ -141,5 +147,6 @@ struct OpenWindow
 
     MURLAPAudioProcessor processor;
     std::unique_ptr<MURLAPAudioProcessorEditor> editor;
+    std::unique_ptr<testing_toolkit::ControlDriver> driver;
 };
 } // namespace window_testing
