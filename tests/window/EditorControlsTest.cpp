@@ -229,5 +229,7 @@ TEST_F (EditorControls, MenuLinksOpenTheConfiguredPages)
     panels.manualButton.triggerClick();
     panels.websiteButton.triggerClick();
     testing_support::pumpMessages (20);
-    EXPECT_EQ (browser.opened, juce::StringArray ({ juce::URL (MURL_MANUAL_URL).toString (false), juce::URL (MURL_HOME_URL).toString (false) }));
+    ASSERT_EQ (browser.opened.size(), 2);
+    EXPECT_EQ (browser.opened[0], juce::URL (MURL_MANUAL_URL).toString (false));
+    EXPECT_EQ (browser.opened[1], juce::URL (MURL_HOME_URL).toString (false));
 }

@@ -143,6 +143,7 @@ TEST_F (EditorPresets, DeletingAPresetRemovedOutsideThePlugInSucceedsQuietly)
     appData.userFolder().getChildFile ("Gone.kor").deleteFile();
     presets.confirmDeletePreset();
     answer ("DELETE");
+    testing_support::pumpMessages (400); // the question fades out
     EXPECT_EQ (editor.getTopOverlay(), nullptr);
     EXPECT_EQ (activePath(), "Factory/Default");
 }

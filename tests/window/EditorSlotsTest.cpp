@@ -53,6 +53,7 @@ TEST_F (EditorSlots, ChangesWithin60MsOfTheWindowsOwnSwitchDoNotMirrorTheMark)
     processor.prepareToPlay (48000.0, 512);
     SlotMirror mirror (processor);
     mirror.syncSlotFromProcessor (0);
+    clock.advance (1000); // past the processor's own quiet time after preparing
 
     setReal (processor, "Threshold", -40.0f); // the processor now marks slot A dirty
     ASSERT_TRUE (processor.isSlotDirty (0));
@@ -68,7 +69,8 @@ TEST_F (EditorSlots, ChangesWithin60MsOfTheWindowsOwnSwitchDoNotMirrorTheMark)
 
 TEST_F (EditorSlots, CopyAndPasteBetweenTwoInstances)
 {
-    OpenWindow source, target;
+    OpenWindow source;
+    OpenWindow target (false);
     setReal (source.processor, "Threshold", -22.0f);
     const auto targetThreshold = realValue (target.processor, "Threshold");
 

@@ -7,6 +7,7 @@
 #include "processing/MURLAPAudioProcessor.h"
 #include "toolkit/ControlDriver.h"
 #include "window/MURLAPAudioProcessorEditor.h"
+#include "window/Shortcuts.h"
 
 #include <gtest/gtest.h>
 
@@ -115,11 +116,13 @@ inline bool clickButton (juce::Component& root, const juce::String& text)
 // A processor with its window open on the screen, as a host shows it, driven with real mouse and key events.
 struct OpenWindow
 {
-    OpenWindow()
+    // Only one window of a test process can hold the screen; a second instance's window stays off it.
+    explicit OpenWindow (bool onScreen = true)
     {
         processor.prepareToPlay (48000.0, 512);
         editor.reset (static_cast<MURLAPAudioProcessorEditor*> (processor.createEditor()));
-        driver = std::make_unique<testing_toolkit::ControlDriver> (*editor);
+        if (onScreen)
+            driver = std::make_unique<testing_toolkit::ControlDriver> (*editor);
     }
 
     ~OpenWindow() { close(); }
