@@ -71,7 +71,8 @@ void oneFrameOfTheRunningWindow (benchmark::State& state)
     BenchAppData appData;
     MURLAPAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
-    std::unique_ptr<MURLAPAudioProcessorEditor> editor (static_cast<MURLAPAudioProcessorEditor*> (processor.createEditor()));
+    std::unique_ptr<MURLAPAudioProcessorEditor> editor (
+        static_cast<MURLAPAudioProcessorEditor*> (processor.createEditor()));
     const auto loop = makeDrumLoop (sampleRate);
     auto position = 0;
     juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);

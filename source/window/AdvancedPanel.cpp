@@ -18,10 +18,10 @@ constexpr int newEnginePage = 7;
 constexpr int bodyPage = 8;
 constexpr int firstBodyValue = 7; // BODY %, BODY Hz, BODY HOLD and BODY RELEASE live on page 8
 
-const char* const cutHzTooltip =
-    "NEW: actual cutoff in Hz, independent of Debleed. OLD / LIVE retain their original relative cutoff control.";
-const char* const snarePlusTooltip =
-    "Apply the new transient detector to SNARE. OFF preserves the previous SNARE sound. Saved with this instance.";
+const char* const cutHzTooltip
+    = "NEW: actual cutoff in Hz, independent of Debleed. OLD / LIVE retain their original relative cutoff control.";
+const char* const snarePlusTooltip
+    = "Apply the new transient detector to SNARE. OFF preserves the previous SNARE sound. Saved with this instance.";
 const char* const bodyNote = "NEW / MIXING only - BODY 0% is neutral.\n"
                              "Recovery follows accepted hits and never boosts a band above unity.\n"
                              "BODY Hz is limited to CutHz. Saved per instance, outside presets / A-B.";
@@ -37,11 +37,13 @@ struct GridCell
     int column, row;
 };
 constexpr GridCell gridCells[] = {
-    { TuningId::shellDb, 0, 0 },  { TuningId::relMs, 0, 0 },    { TuningId::relShape, 1, 0 }, { TuningId::cutHz, 2, 0 },
-    { TuningId::debRel, 3, 0 },   { TuningId::retrig, 4, 0 },   { TuningId::cymBias, 0, 1 },  { TuningId::hfExp, 1, 1 },
-    { TuningId::wThick, 2, 1 },   { TuningId::wRound, 3, 1 },   { TuningId::strTrim, 4, 1 },  { TuningId::retRej, 0, 0 },
-    { TuningId::scBias, 1, 0 },   { TuningId::snrBody, 2, 0 },  { TuningId::snrCrk, 3, 0 },   { TuningId::subVeto, 0, 1 },
-    { TuningId::onsetReq, 1, 1 }, { TuningId::evtConf, 2, 1 },  { TuningId::decayWt, 3, 1 },
+    { TuningId::shellDb, 0, 0 }, { TuningId::relMs, 0, 0 },    { TuningId::relShape, 1, 0 },
+    { TuningId::cutHz, 2, 0 },   { TuningId::debRel, 3, 0 },   { TuningId::retrig, 4, 0 },
+    { TuningId::cymBias, 0, 1 }, { TuningId::hfExp, 1, 1 },    { TuningId::wThick, 2, 1 },
+    { TuningId::wRound, 3, 1 },  { TuningId::strTrim, 4, 1 },  { TuningId::retRej, 0, 0 },
+    { TuningId::scBias, 1, 0 },  { TuningId::snrBody, 2, 0 },  { TuningId::snrCrk, 3, 0 },
+    { TuningId::subVeto, 0, 1 }, { TuningId::onsetReq, 1, 1 }, { TuningId::evtConf, 2, 1 },
+    { TuningId::decayWt, 3, 1 },
 };
 
 // A step of a whole unit reads as an integer; finer steps show two decimals.
@@ -74,17 +76,17 @@ void setTextIfChanged (juce::Button& button, const juce::String& newText)
 } // namespace
 
 AdvancedPanel::AdvancedPanel (MURLAPAudioProcessor& processorToTune)
-    : resetBodyButton ("RESET BODY", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight)),
-      newEngineButton ("NEW", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight)),
-      snarePlusButton ("SNARE +", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight)),
-      resetNewButton ("RESET NEW", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight)),
-      startButton ("START", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight)),
-      clearButton ("CLEAR", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight)),
-      learnButton ("LEARN: OFF", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight)),
-      graphButton ("GRAPH: A", EmbeddedFonts::mediumFontNoFallback (smallButtonFontHeight)),
-      debMixButton ("Deb MIX", EmbeddedFonts::mediumFontNoFallback (smallButtonFontHeight)),
-      shellButton ("SHELL: OFF", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight)),
-      processor (processorToTune)
+    : resetBodyButton ("RESET BODY", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight))
+    , newEngineButton ("NEW", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight))
+    , snarePlusButton ("SNARE +", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight))
+    , resetNewButton ("RESET NEW", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight))
+    , startButton ("START", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight))
+    , clearButton ("CLEAR", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight))
+    , learnButton ("LEARN: OFF", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight))
+    , graphButton ("GRAPH: A", EmbeddedFonts::mediumFontNoFallback (smallButtonFontHeight))
+    , debMixButton ("Deb MIX", EmbeddedFonts::mediumFontNoFallback (smallButtonFontHeight))
+    , shellButton ("SHELL: OFF", EmbeddedFonts::mediumFontNoFallback (buttonFontHeight))
+    , processor (processorToTune)
 {
     for (size_t i = 0; i < tuningCount; ++i)
     {
@@ -97,7 +99,8 @@ AdvancedPanel::AdvancedPanel (MURLAPAudioProcessor& processorToTune)
         newEngineLabels[i] = std::make_unique<juce::Label>();
     }
     for (size_t k = 0; k < pageButtons.size(); ++k)
-        pageButtons[k] = std::make_unique<BarButton> ("P" + juce::String (k), EmbeddedFonts::mediumFontNoFallback (buttonFontHeight));
+        pageButtons[k] = std::make_unique<BarButton> ("P" + juce::String (k),
+                                                      EmbeddedFonts::mediumFontNoFallback (buttonFontHeight));
 }
 
 AdvancedPanel::~AdvancedPanel() = default;
@@ -119,7 +122,8 @@ void AdvancedPanel::build (juce::Button::Listener& listener)
 
     for (const auto& row : tuningRows)
     {
-        const auto value = row.id == TuningId::cutHz ? processor.getEffectiveCutHz() : processor.getTuningValue (row.id);
+        const auto value
+            = row.id == TuningId::cutHz ? processor.getEffectiveCutHz() : processor.getTuningValue (row.id);
         setUpAdvancedKnob (tuningKnob (row.id), advancedPanel,
                            { row.minimum, row.maximum, row.step, value, text (row.unit), readsAsInteger (row.step),
                              row.showsSecondsFrom1000Ms });
@@ -145,13 +149,12 @@ void AdvancedPanel::build (juce::Button::Listener& listener)
         setUpAdvancedKnob (knob, advancedPanel,
                            { row.minimum, row.maximum, row.step, processor.getNewEngineValue (static_cast<int> (i)),
                              text (row.unit), integer, false });
-        if (! integer)
+        if (!integer)
             knob.setValueFontHeight (fineEngineValueFontHeight);
         setUpKnobLabel (*newEngineLabels[i], advancedPanel, text (row.caption));
         knob.setTooltip (text (row.description));
-        knob.onValueChange = [this, i, &knob] {
-            processor.setNewEngineValue (static_cast<int> (i), static_cast<float> (knob.getValue()));
-        };
+        knob.onValueChange = [this, i, &knob]
+        { processor.setNewEngineValue (static_cast<int> (i), static_cast<float> (knob.getValue())); };
     }
 
     setUpInfoLabel (bodyNoteLabel, advancedPanel, bodyNote, juce::Justification::centred);
@@ -206,7 +209,8 @@ void AdvancedPanel::place()
     newReadoutLabel.setBounds (A::newReadout.toRectangle());
     newNoteLabel.setBounds (A::newNote.toRectangle());
 
-    const auto placeWithCaption = [this] (TuningId id, EditorLayout::Box knob) {
+    const auto placeWithCaption = [this] (TuningId id, EditorLayout::Box knob)
+    {
         tuningKnob (id).setBounds (knob.toRectangle());
         tuningCaption (id).setBounds (A::captionBelow (knob).toRectangle());
     };
@@ -276,11 +280,13 @@ void AdvancedPanel::updateAdvancedPage()
     show (shellButton, 0);
     show (graphButton, 1);
     show (debMixButton, 1);
-    for (auto* c : std::initializer_list<juce::Component*> { &startButton, &clearButton, &learnButton, &learnProgressBar })
+    for (auto* c :
+         std::initializer_list<juce::Component*> { &startButton, &clearButton, &learnButton, &learnProgressBar })
         show (*c, 3);
     for (auto& l : learnStatusLabels)
         show (l, 3);
-    for (auto* c : std::initializer_list<juce::Component*> { &newEngineButton, &snarePlusButton, &resetNewButton, &newReadoutLabel, &newNoteLabel })
+    for (auto* c : std::initializer_list<juce::Component*> { &newEngineButton, &snarePlusButton, &resetNewButton,
+                                                             &newReadoutLabel, &newNoteLabel })
         show (*c, newEnginePage);
     show (resetBodyButton, bodyPage);
     show (bodyNoteLabel, bodyPage);
@@ -297,16 +303,13 @@ void AdvancedPanel::updateAdvancedPage()
         applyToggleColours (*b, false);
 }
 
-bool AdvancedPanel::isMixingOn() const
-{
-    return processor.getRawValue (korvel::params::ParameterId::mixing) > 0.5f;
-}
+bool AdvancedPanel::isMixingOn() const { return processor.getRawValue (korvel::params::ParameterId::mixing) > 0.5f; }
 
 juce::String AdvancedPanel::newReadoutText() const
 {
     const auto& readouts = processor.getEngineReadouts();
-    return "NEW - HF: " + juce::String (readouts.hfReductionDb.load(), 1) + " dB / Late: "
-           + juce::String (static_cast<juce::int64> (readouts.lateOnsets.load()));
+    return "NEW - HF: " + juce::String (readouts.hfReductionDb.load(), 1)
+           + " dB / Late: " + juce::String (static_cast<juce::int64> (readouts.lateOnsets.load()));
 }
 
 void AdvancedPanel::refreshAdvancedPanel()
@@ -321,20 +324,21 @@ void AdvancedPanel::refreshAdvancedPanel()
     for (size_t i = 0; i < engineValueCount; ++i)
     {
         auto& knob = *newEngineKnobs[i];
-        if (! knob.isMouseButtonDown())
+        if (!knob.isMouseButtonDown())
             knob.setValue (processor.getNewEngineValue (static_cast<int> (i)), juce::dontSendNotification);
         knob.setEnabled (mixingOn && newOn);
     }
 
-    if (! mixingOn)
+    if (!mixingOn)
         newReadoutLabel.setText ("LIVE - original algorithm", juce::dontSendNotification);
-    else if (! newOn)
+    else if (!newOn)
         newReadoutLabel.setText ("OLD - original algorithm", juce::dontSendNotification);
     else
         newReadoutLabel.setText (newReadoutText(), juce::dontSendNotification);
 
     for (const auto& row : tuningRows)
-        tuningKnob (row.id).setValue (row.id == TuningId::cutHz ? processor.getEffectiveCutHz() : processor.getTuningValue (row.id),
+        tuningKnob (row.id).setValue (row.id == TuningId::cutHz ? processor.getEffectiveCutHz()
+                                                                : processor.getTuningValue (row.id),
                                       juce::dontSendNotification);
 
     learnButton.setToggleState (processor.isLearnOn(), juce::dontSendNotification);
@@ -361,7 +365,10 @@ void AdvancedPanel::refreshLearnStatus()
     if (status.learning)
         first = "LEARNING " + juce::String (status.elapsed, 1) + "s";
     else if (status.hasProfile)
-        first = status.hits < 3 ? "PROFILE WEAK" : status.hits < 6 ? "PROFILE READY" : status.hits < 10 ? "PROFILE STRONG" : "PROFILE COMPLETE";
+        first = status.hits < 3    ? "PROFILE WEAK"
+                : status.hits < 6  ? "PROFILE READY"
+                : status.hits < 10 ? "PROFILE STRONG"
+                                   : "PROFILE COMPLETE";
     else
         first = "LEARN IDLE";
 
@@ -372,9 +379,11 @@ void AdvancedPanel::refreshLearnStatus()
     learnStatusLabels[1].setText (juce::String ("MODE: ") + modeNames[mode], juce::dontSendNotification);
     learnStatusLabels[2].setText ("HITS: " + juce::String (status.hits) + "/" + juce::String (learnHitsForFullProfile),
                                   juce::dontSendNotification);
-    learnStatusLabels[3].setText ("CONF: " + juce::String (juce::roundToInt (status.confidence)) + "%", juce::dontSendNotification);
+    learnStatusLabels[3].setText ("CONF: " + juce::String (juce::roundToInt (status.confidence)) + "%",
+                                  juce::dontSendNotification);
 
-    const auto progress = juce::jlimit (0.0f, 1.0f, static_cast<float> (status.hits) / static_cast<float> (learnHitsForFullProfile));
+    const auto progress
+        = juce::jlimit (0.0f, 1.0f, static_cast<float> (status.hits) / static_cast<float> (learnHitsForFullProfile));
     if (std::abs (progress - learnProgressBar.progress) > 0.001f)
     {
         learnProgressBar.progress = progress;
@@ -385,7 +394,8 @@ void AdvancedPanel::refreshLearnStatus()
 
 void AdvancedPanel::refreshNewReadout()
 {
-    if (advancedPanel.isVisible() && advancedPage == newEnginePage && processor.isMixingDebleedEnabled() && isMixingOn())
+    if (advancedPanel.isVisible() && advancedPage == newEnginePage && processor.isMixingDebleedEnabled()
+        && isMixingOn())
         newReadoutLabel.setText (newReadoutText(), juce::dontSendNotification);
 }
 
@@ -416,10 +426,10 @@ bool AdvancedPanel::buttonClicked (juce::Button& button)
     else if (&button == &newEngineButton)
     {
         if (isMixingOn())
-            processor.setMixingDebleedEnabled (! processor.isMixingDebleedEnabled());
+            processor.setMixingDebleedEnabled (!processor.isMixingDebleedEnabled());
     }
     else if (&button == &snarePlusButton)
-        processor.setSnarePlus (! processor.isSnarePlusEnabled());
+        processor.setSnarePlus (!processor.isSnarePlusEnabled());
     else if (&button == &resetNewButton)
         processor.resetNewEngineValues();
     else if (&button == &startButton)
@@ -444,7 +454,7 @@ bool AdvancedPanel::buttonClicked (juce::Button& button)
     else if (&button == &graphButton)
         processor.setGraphMode (processor.getGraphMode() == 2 ? 1 : 2);
     else if (&button == &debMixButton)
-        processor.setDebMix (! processor.isDebMixOn());
+        processor.setDebMix (!processor.isDebMixOn());
     else if (&button == &shellButton)
         processor.setShellOn (shellButton.getToggleState());
     else

@@ -6,7 +6,9 @@ constexpr int fadeMs = 250; // the state menu's fade-out
 }
 
 Callouts::Callouts (juce::Component& windowToOpenIn, juce::LookAndFeel& calloutLook, std::function<void()> whenClosed)
-    : window (windowToOpenIn), look (calloutLook), onAllClosed (std::move (whenClosed))
+    : window (windowToOpenIn)
+    , look (calloutLook)
+    , onAllClosed (std::move (whenClosed))
 {
 }
 
@@ -78,7 +80,7 @@ void Callouts::closeStateMenu (bool immediately)
 
     auto& animator = juce::Desktop::getInstance().getAnimator();
     animator.cancelAnimation (box, false);
-    if (! immediately && box->isShowing())
+    if (!immediately && box->isShowing())
         animator.animateComponent (box, box->getBounds(), 0.0f, fadeMs, true, 1.0, 1.0); // a proxy image fades
     box->setVisible (false);
     box->setLookAndFeel (nullptr);
@@ -108,29 +110,33 @@ void Callouts::deleteAll()
 void Callouts::deleteRetiredLater()
 {
     // A browser closes from inside its own list's click handling, so it is deleted on the next turn.
-    juce::MessageManager::callAsync ([this, flag = alive] {
-        if (! *flag)
-            return;
-        retired.clear();
-    });
+    juce::MessageManager::callAsync (
+        [this, flag = alive]
+        {
+            if (!*flag)
+                return;
+            retired.clear();
+        });
 }
 
 void Callouts::deleteHiddenLater()
 {
-    juce::MessageManager::callAsync ([this, flag = alive] {
-        if (! *flag)
-            return;
-        for (auto* slot : { &preset, &menu })
-            if (slot->box != nullptr && ! slot->box->isVisible())
-            {
-                if (slot == &preset)
-                    presetCallout = nullptr;
-                else
-                    stateMenuCallout = nullptr;
-                retire (*slot);
-            }
-        retired.clear();
-    });
+    juce::MessageManager::callAsync (
+        [this, flag = alive]
+        {
+            if (!*flag)
+                return;
+            for (auto* slot : { &preset, &menu })
+                if (slot->box != nullptr && !slot->box->isVisible())
+                {
+                    if (slot == &preset)
+                        presetCallout = nullptr;
+                    else
+                        stateMenuCallout = nullptr;
+                    retire (*slot);
+                }
+            retired.clear();
+        });
 }
 
 void Callouts::componentVisibilityChanged (juce::Component& component)
@@ -142,13 +148,15 @@ void Callouts::componentVisibilityChanged (juce::Component& component)
 
     // The framework hid a box after a click outside it: delete it, and release the header once nothing shows.
     deleteHiddenLater();
-    juce::MessageManager::callAsync ([this, flag = alive] {
-        if (! *flag)
-            return;
-        const auto showing = [] (juce::CallOutBox* b) { return b != nullptr && b->isShowing(); };
-        if (! showing (presetBrowser()) && ! showing (stateMenu()) && onAllClosed)
-            onAllClosed();
-    });
+    juce::MessageManager::callAsync (
+        [this, flag = alive]
+        {
+            if (!*flag)
+                return;
+            const auto showing = [] (juce::CallOutBox* b) { return b != nullptr && b->isShowing(); };
+            if (!showing (presetBrowser()) && !showing (stateMenu()) && onAllClosed)
+                onAllClosed();
+        });
 }
 
 void Callouts::componentBeingDeleted (juce::Component& component)

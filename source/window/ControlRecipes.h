@@ -13,7 +13,8 @@ struct ToggleColours;
 namespace ControlRecipes
 {
 // A rotary knob without a text box, drawing its value over itself.
-void setUpMainKnob (InteractiveSlider& knob, juce::Component& parent, const juce::String& knobType, float valueFontHeight);
+void setUpMainKnob (InteractiveSlider& knob, juce::Component& parent, const juce::String& knobType,
+                    float valueFontHeight);
 
 // An advanced-panel knob: blue, its value always shown in the Montserrat font, set without notification.
 struct AdvancedKnobSpec
@@ -33,7 +34,8 @@ void useBlackValueText (InteractiveSlider& knob);
 
 // Captions and notes take no clicks: they reach the knob or panel below.
 void setUpKnobLabel (juce::Label& label, juce::Component& parent, const juce::String& text);
-void setUpInfoLabel (juce::Label& label, juce::Component& parent, const juce::String& text, juce::Justification justification);
+void setUpInfoLabel (juce::Label& label, juce::Component& parent, const juce::String& text,
+                     juce::Justification justification);
 
 void setUpModeButton (BarButton& button, juce::Component& window, juce::Button::Listener& listener);
 void setUpHeaderButton (BarButton& button, juce::Component& window, juce::Button::Listener& listener, bool toggles);

@@ -1,7 +1,4 @@
 #include "processing/MURLAPAudioProcessor.h"
 #include "window/MURLAPAudioProcessorEditor.h"
 
-juce::AudioProcessorEditor* MURLAPAudioProcessor::createEditor()
-{
-    return new MURLAPAudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* MURLAPAudioProcessor::createEditor() { return new MURLAPAudioProcessorEditor (*this); }

@@ -15,19 +15,20 @@ juce::Font headerFont() { return EmbeddedFonts::mediumFontNoFallback (headerFont
 } // namespace
 
 HeaderBar::HeaderBar()
-    : prevPresetButton ("<", headerFont()),
-      nextPresetButton (">", headerFont()),
-      presetDisplay ("Default", EmbeddedFonts::mediumFont (presetFontHeight)),
-      slotAButton ("A", headerFont()),
-      slotBButton ("B", headerFont()),
-      sidechainButton ("+", EmbeddedFonts::mediumFontNoFallback (plusFontHeight)),
-      bypassButton ("BYP", headerFont())
+    : prevPresetButton ("<", headerFont())
+    , nextPresetButton (">", headerFont())
+    , presetDisplay ("Default", EmbeddedFonts::mediumFont (presetFontHeight))
+    , slotAButton ("A", headerFont())
+    , slotBButton ("B", headerFont())
+    , sidechainButton ("+", EmbeddedFonts::mediumFontNoFallback (plusFontHeight))
+    , bypassButton ("BYP", headerFont())
 {
 }
 
 std::array<BarButton*, 7> HeaderBar::all()
 {
-    return { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton, &sidechainButton, &bypassButton };
+    return { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton,
+             &slotBButton,      &sidechainButton,  &bypassButton };
 }
 
 void HeaderBar::addTo (juce::Component& window, juce::Button::Listener& listener)
@@ -114,7 +115,7 @@ juce::Rectangle<int> HeaderBar::presetBarArea() const
 {
     juce::Rectangle<int> area;
     for (const auto* b : { &prevPresetButton, &presetDisplay, &nextPresetButton })
-        if (! b->getBounds().isEmpty())
+        if (!b->getBounds().isEmpty())
             area = area.isEmpty() ? b->getBounds() : area.getUnion (b->getBounds());
     return area;
 }

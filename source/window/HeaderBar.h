@@ -28,7 +28,8 @@ public:
     // The union of "<", the display and ">", in window coordinates: the browser opens under it.
     juce::Rectangle<int> presetBarArea() const;
 
-    BarButton prevPresetButton, nextPresetButton, presetDisplay, slotAButton, slotBButton, sidechainButton, bypassButton;
+    BarButton prevPresetButton, nextPresetButton, presetDisplay, slotAButton, slotBButton, sidechainButton,
+        bypassButton;
 
 private:
     std::array<BarButton*, 7> all();

@@ -24,16 +24,16 @@ int otherSlot (int slot) { return 1 - juce::jlimit (0, 1, slot); }
 } // namespace
 
 MURLAPAudioProcessorEditor::MURLAPAudioProcessorEditor (MURLAPAudioProcessor& processorToShow)
-    : korAaxAutomation::Editor (processorToShow),
-      uiPoller ([this] { handleAsyncUpdate(); }),
-      processor (processorToShow),
-      slots (processorToShow),
-      main (processorToShow),
-      advanced (processorToShow),
-      panels (processorToShow),
-      callouts (*this, calloutLookAndFeel, [this] { header.releasePresetHighlights(); }),
-      slotActions (processorToShow, slots, [this] { requestPresetDisplayRefresh(); }),
-      presets ({ processorToShow, slots, header, callouts, windowOverlays, overlays, *this, windowClosing,
+    : korAaxAutomation::Editor (processorToShow)
+    , uiPoller ([this] { handleAsyncUpdate(); })
+    , processor (processorToShow)
+    , slots (processorToShow)
+    , main (processorToShow)
+    , advanced (processorToShow)
+    , panels (processorToShow)
+    , callouts (*this, calloutLookAndFeel, [this] { header.releasePresetHighlights(); })
+    , slotActions (processorToShow, slots, [this] { requestPresetDisplayRefresh(); })
+    , presets ({ processorToShow, slots, header, callouts, windowOverlays, overlays, *this, windowClosing,
                  [this] { updatePresetDisplay(); }, [this] { requestPresetDisplayRefresh(); } })
 {
     setLookAndFeel (&windowLookAndFeel);
@@ -50,7 +50,8 @@ MURLAPAudioProcessorEditor::MURLAPAudioProcessorEditor (MURLAPAudioProcessor& pr
     header.showActiveSlot (processor.isSlotAActive() ? 0 : 1);
     for (auto slot : { 0, 1 })
         header.slotButton (slot).onRightClick = [this, slot] (const juce::MouseEvent&) { showStateMenu (slot); };
-    header.sidechainButton.onClick = [this] {
+    header.sidechainButton.onClick = [this]
+    {
         panels.toggleSidechainPanel (header.sidechainButton);
         overlays.bringTopToFront();
     };
@@ -133,7 +134,7 @@ MURLAPAudioProcessorEditor::~MURLAPAudioProcessorEditor()
 
 void MURLAPAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    if (! backgroundImage.isValid() || g.getClipBounds().isEmpty())
+    if (!backgroundImage.isValid() || g.getClipBounds().isEmpty())
         return;
     g.drawImage (backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
 }
@@ -154,14 +155,11 @@ void MURLAPAudioProcessorEditor::visibilityChanged()
 {
     if (windowClosing)
         return;
-    if (processor.getWaveformViewerCount() > 0 && ! processor.isWaveformRequested())
+    if (processor.getWaveformViewerCount() > 0 && !processor.isWaveformRequested())
         processor.renewWaveformRequest();
 }
 
-void MURLAPAudioProcessorEditor::pushOverlay (juce::Component& overlay)
-{
-    overlays.push (overlay);
-}
+void MURLAPAudioProcessorEditor::pushOverlay (juce::Component& overlay) { overlays.push (overlay); }
 
 void MURLAPAudioProcessorEditor::removeOverlay (juce::Component& overlay)
 {
@@ -179,7 +177,7 @@ void MURLAPAudioProcessorEditor::restackPanels()
                                                              &panels.sidechainPanel, &advanced.advancedPanel })
         if (c->isVisible())
             c->toFront (false);
-    if (! panels.menuPanel.isVisible() && panels.menuDismissOverlay.isVisible())
+    if (!panels.menuPanel.isVisible() && panels.menuDismissOverlay.isVisible())
         panels.menuDismissOverlay.setVisible (false);
     overlays.bringTopToFront();
 }
@@ -195,18 +193,33 @@ void MURLAPAudioProcessorEditor::handleCommandMessage (int commandId)
         {
             auto& plus = header.sidechainButton;
             // The click notification flashes the button and runs its panel action.
-            plus.setToggleState (! plus.getToggleState(), juce::sendNotificationSync);
+            plus.setToggleState (!plus.getToggleState(), juce::sendNotificationSync);
             plus.setButtonText (plus.getToggleState() ? "-" : "+");
             break;
         }
-        case WindowCommand::switchSlot: switchToSlot (otherSlot (slots.activeSlot())); break;
-        case WindowCommand::toggleBypass: toggleBypass(); break;
-        case WindowCommand::copySlotToOther: copyActiveSlotToOther(); break;
-        case WindowCommand::toggleAdvancedPanel: toggleAdvancedPanel(); break;
-        case WindowCommand::togglePresetBrowser: presets.togglePresetBrowser (false); break;
-        case WindowCommand::nextPreset: buttonClicked (&header.nextPresetButton); break;
-        case WindowCommand::previousPreset: buttonClicked (&header.prevPresetButton); break;
-        default: break;
+        case WindowCommand::switchSlot:
+            switchToSlot (otherSlot (slots.activeSlot()));
+            break;
+        case WindowCommand::toggleBypass:
+            toggleBypass();
+            break;
+        case WindowCommand::copySlotToOther:
+            copyActiveSlotToOther();
+            break;
+        case WindowCommand::toggleAdvancedPanel:
+            toggleAdvancedPanel();
+            break;
+        case WindowCommand::togglePresetBrowser:
+            presets.togglePresetBrowser (false);
+            break;
+        case WindowCommand::nextPreset:
+            buttonClicked (&header.nextPresetButton);
+            break;
+        case WindowCommand::previousPreset:
+            buttonClicked (&header.prevPresetButton);
+            break;
+        default:
+            break;
     }
 }
 
@@ -251,7 +264,7 @@ void MURLAPAudioProcessorEditor::copyActiveSlotToOther()
 void MURLAPAudioProcessorEditor::toggleAdvancedPanel()
 {
     auto& panel = advanced.advancedPanel;
-    const auto show = ! panel.isVisible();
+    const auto show = !panel.isVisible();
     panel.setVisible (show);
     if (show)
     {
@@ -292,7 +305,7 @@ void MURLAPAudioProcessorEditor::buttonClicked (juce::Button* button)
         korvel::platform::openInBrowser (juce::URL (MURL_HOME_URL));
     else if (button == &panels.shortcutsButton)
     {
-        processor.setShortcutsEnabled (! processor.areShortcutsEnabled());
+        processor.setShortcutsEnabled (!processor.areShortcutsEnabled());
         panels.updateShortcutsButton();
     }
     else if (const auto mode = main.modeOf (*button); mode >= 0)
@@ -377,15 +390,9 @@ void MURLAPAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
     repaint();
 }
 
-void MURLAPAudioProcessorEditor::timerCallback()
-{
-    advanced.refreshNewReadout();
-}
+void MURLAPAudioProcessorEditor::timerCallback() { advanced.refreshNewReadout(); }
 
-void MURLAPAudioProcessorEditor::updatePresetDisplay()
-{
-    header.presetDisplay.setButtonText (slots.displayText());
-}
+void MURLAPAudioProcessorEditor::updatePresetDisplay() { header.presetDisplay.setButtonText (slots.displayText()); }
 
 void MURLAPAudioProcessorEditor::showStateMenu (int slot)
 {
@@ -402,35 +409,43 @@ void MURLAPAudioProcessorEditor::showStateMenu (int slot)
     const juce::Component::SafePointer<MURLAPAudioProcessorEditor> self (this);
 
     KorStateMenu::Actions actions;
-    actions.onTitle = [self, slot, other] {
+    actions.onTitle = [self, slot, other]
+    {
         if (self == nullptr)
             return;
         if (self->processor.copySlot (slot, other))
             self->slotActions.refreshSlot (other);
         self->flashSlotButton (other);
     };
-    actions.onCopy = [self, slot] {
+    actions.onCopy = [self, slot]
+    {
         if (self != nullptr && self->slotActions.copySlotToClipboard (slot))
             self->flashSlotButton (slot);
     };
-    actions.onPaste = [self, slot] {
+    actions.onPaste = [self, slot]
+    {
         if (self != nullptr && self->slotActions.pasteClipboardToSlot (slot))
             self->windowOverlays.flashButton (self->header.slotButton (slot), pasteFlashStrength);
     };
-    actions.onReset = [self, slot] {
+    actions.onReset = [self, slot]
+    {
         if (self != nullptr && self->slotActions.resetSlotToDefault (slot))
             self->windowOverlays.flashButton (self->header.slotButton (slot), resetFlashStrength);
     };
-    actions.onDismiss = [self] {
+    actions.onDismiss = [self]
+    {
         if (self != nullptr)
             self->callouts.closeStateMenu (false);
     };
 
-    auto menu = std::make_unique<KorStateMenu> (slot == 0 ? "Copy A to B" : "Copy B to A", canPaste, std::move (actions));
+    auto menu
+        = std::make_unique<KorStateMenu> (slot == 0 ? "Copy A to B" : "Copy B to A", canPaste, std::move (actions));
     menu->setSize (stateMenuWidth, stateMenuHeight);
 
-    auto& box = callouts.openStateMenu (std::move (menu), header.slotButton (slot).getBounds().translated (0, -calloutLift));
+    auto& box
+        = callouts.openStateMenu (std::move (menu), header.slotButton (slot).getBounds().translated (0, -calloutLift));
     box.setAlpha (0.0f);
-    juce::Desktop::getInstance().getAnimator().animateComponent (&box, box.getBounds(), 1.0f, stateMenuFadeMs, false, 1.0, 1.0);
+    juce::Desktop::getInstance().getAnimator().animateComponent (&box, box.getBounds(), 1.0f, stateMenuFadeMs, false,
+                                                                 1.0, 1.0);
     overlays.bringTopToFront();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processing/realtime/MessageThreadPoller.h"
-#include "toolkit/controls/GestureLayer.h"
+#include "toolkit/automation/KorAaxAutomation.h"
 #include "toolkit/dialogs/OverlayHost.h"
 #include "toolkit/look/LookAndFeels.h"
 #include "toolkit/look/UtilityLooks.h"
@@ -82,8 +82,8 @@ private:
     MURLAPAudioProcessor& processor;
     SlotMirror slots;
 
-    std::atomic<bool> presetDisplayDirty { false }, bypassChanged { false }, mixingChanged { false }, modeChanged { false },
-        thresholdChanged { false }, bypassState { false };
+    std::atomic<bool> presetDisplayDirty { false }, bypassChanged { false }, mixingChanged { false },
+        modeChanged { false }, thresholdChanged { false }, bypassState { false };
 
     PlumoLookAndFeel windowLookAndFeel;
     TransparentCalloutLaf_Global calloutLookAndFeel;

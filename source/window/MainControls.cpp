@@ -1,7 +1,7 @@
 #include "window/MainControls.h"
 
 #include "processing/MURLAPAudioProcessor.h"
-#include "toolkit/controls/GestureLayer.h"
+#include "toolkit/automation/KorAaxAutomation.h"
 #include "toolkit/look/EmbeddedFonts.h"
 #include "window/ControlRecipes.h"
 #include "window/EditorLayout.h"
@@ -17,7 +17,9 @@ juce::RangedAudioParameter* modeParameter (MURLAPAudioProcessor& p) { return p.a
 } // namespace
 
 MainControls::MainControls (MURLAPAudioProcessor& processorToControl)
-    : thresholdThumb (processorToControl), waveformDisplay (processorToControl), processor (processorToControl)
+    : thresholdThumb (processorToControl)
+    , waveformDisplay (processorToControl)
+    , processor (processorToControl)
 {
     for (size_t i = 0; i < modeButtons.size(); ++i)
         modeButtons[i] = std::make_unique<BarButton> (modeNames[i], EmbeddedFonts::boldFontNoFallback (modeFontHeight));

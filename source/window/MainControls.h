@@ -32,7 +32,10 @@ public:
     void updateModeButtons();
     void repaintThreshold();
 
-    std::array<InteractiveSlider*, 6> knobs() { return { &reductionKnob, &tailKnob, &inKnob, &debleedKnob, &holdKnob, &outKnob }; }
+    std::array<InteractiveSlider*, 6> knobs()
+    {
+        return { &reductionKnob, &tailKnob, &inKnob, &debleedKnob, &holdKnob, &outKnob };
+    }
 
     InteractiveSlider reductionKnob, tailKnob, inKnob, debleedKnob, holdKnob, outKnob;
     ThresholdThumbSlider thresholdThumb;

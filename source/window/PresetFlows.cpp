@@ -53,24 +53,16 @@ FailureText saveFailureFor (int code)
 }
 } // namespace
 
-PresetFlows::PresetFlows (Parts partsToUse) : parts (std::move (partsToUse))
+PresetFlows::PresetFlows (Parts partsToUse)
+    : parts (std::move (partsToUse))
 {
 }
 
-PresetFlows::~PresetFlows()
-{
-    *alive = false;
-}
+PresetFlows::~PresetFlows() { *alive = false; }
 
-juce::String PresetFlows::activePath() const
-{
-    return parts.slots.presetPath (parts.slots.activeSlot());
-}
+juce::String PresetFlows::activePath() const { return parts.slots.presetPath (parts.slots.activeSlot()); }
 
-void PresetFlows::repaintWindow()
-{
-    parts.window.repaint();
-}
+void PresetFlows::repaintWindow() { parts.window.repaint(); }
 
 void PresetFlows::showMessage (const juce::String& title, const juce::String& message)
 {
@@ -92,7 +84,7 @@ void PresetFlows::togglePresetBrowser (bool highlightDisplay)
     if (parts.windowClosing)
         return;
 
-    if (! parts.callouts.isPresetBrowserOpen())
+    if (!parts.callouts.isPresetBrowserOpen())
     {
         if (isPresetBrowserReopenBlocked())
             return;
@@ -128,7 +120,7 @@ void PresetFlows::showPresetBrowser()
         return;
 
     parts.callouts.closeStateMenu (false);
-    if (! presetListValid)
+    if (!presetListValid)
         rebuildPresetList();
 
     const auto tree = PresetList::collectTree (presetList);
@@ -136,11 +128,14 @@ void PresetFlows::showPresetBrowser()
 
     std::vector<PresetCalloutEntry> rows;
     auto visibleRows = 0;
-    const auto isExpanded = [this] (const juce::String& key) {
+    const auto isExpanded = [this] (const juce::String& key)
+    {
         const auto found = presetFolderExpanded.find (key);
         return found == presetFolderExpanded.end() || found->second;
     };
-    const auto addFolder = [&] (const juce::String& key, const juce::String& label, const std::vector<PresetListEntry>& entries) {
+    const auto addFolder
+        = [&] (const juce::String& key, const juce::String& label, const std::vector<PresetListEntry>& entries)
+    {
         rows.push_back (row (PresetCalloutEntry::folder, key, label));
         ++visibleRows;
         for (const auto& e : entries)
@@ -156,9 +151,9 @@ void PresetFlows::showPresetBrowser()
 
     std::vector<PresetListEntry> userRoots;
     for (const auto& e : tree.roots)
-        if (! e.isFactory)
+        if (!e.isFactory)
             userRoots.push_back (e);
-    if (! userRoots.empty())
+    if (!userRoots.empty())
         addFolder ("User", "USER", userRoots);
 
     rows.push_back (row (PresetCalloutEntry::separator));
@@ -166,31 +161,35 @@ void PresetFlows::showPresetBrowser()
     rows.push_back (row (PresetCalloutEntry::deleteAction));
     visibleRows += 3;
 
-    const auto deleteEnabled = ! PresetList::isFactoryPresetPath (current);
+    const auto deleteEnabled = !PresetList::isFactoryPresetPath (current);
     const auto flag = alive;
 
     auto content = std::make_unique<KorDialog::PresetCalloutContent> (
         rows,
-        [this, flag] (const juce::String& id) {
+        [this, flag] (const juce::String& id)
+        {
             if (*flag)
                 loadPreset (id);
         },
-        [this, flag] {
-            if (! *flag)
+        [this, flag]
+        {
+            if (!*flag)
                 return;
             parts.header.releasePresetHighlights();
             closePresetBrowser();
             showSavePresetDialog();
         },
-        [this, flag] {
-            if (! *flag)
+        [this, flag]
+        {
+            if (!*flag)
                 return;
             parts.header.releasePresetHighlights();
             closePresetBrowser();
             confirmDeletePreset();
         },
         deleteEnabled, &presetFolderExpanded,
-        [this, flag] {
+        [this, flag]
+        {
             if (*flag)
                 closePresetBrowser();
         });
@@ -205,7 +204,7 @@ void PresetFlows::showPresetBrowser()
 
 void PresetFlows::stepPreset (int direction)
 {
-    if (! presetListValid)
+    if (!presetListValid)
         rebuildPresetList();
     const auto target = PresetList::stepFrom (presetList, activePath(), direction);
     if (target.isNotEmpty())
@@ -230,7 +229,7 @@ void PresetFlows::loadPreset (const juce::String& identifier)
     const auto path = library.resolvePresetFile (id);
     parts.slots.markLocalChange();
 
-    if (! library.loadPresetFile (path))
+    if (!library.loadPresetFile (path))
     {
         showMessage (loadFailed.title, loadFailed.message);
         return;
@@ -260,18 +259,19 @@ void PresetFlows::loadPreset (const juce::String& identifier)
 
 void PresetFlows::showSavePresetDialog()
 {
-    if (! presetListValid)
+    if (!presetListValid)
         rebuildPresetList();
 
     juce::String name = "My Preset";
     const auto path = activePath().trim();
-    if (path.isNotEmpty() && ! path.equalsIgnoreCase (SlotMirror::defaultPath))
+    if (path.isNotEmpty() && !path.equalsIgnoreCase (SlotMirror::defaultPath))
         if (const auto own = PresetList::nameOf (path).trim(); own.isNotEmpty())
             name = own;
 
     const auto flag = alive;
     KorDialog::showPresetName (&parts.window, "Save Preset", "Enter a name for the new preset", name,
-                               [this, flag] (int result, const juce::String& text) {
+                               [this, flag] (int result, const juce::String& text)
+                               {
                                    if (*flag)
                                        onSavePresetName (result, text);
                                });
@@ -297,9 +297,11 @@ void PresetFlows::onSavePresetName (int result, const juce::String& text)
     if (target.existsAsFile())
     {
         const auto flag = alive;
-        KorDialog::showConfirm (&parts.window, "Overwrite Preset", "\"" + name + "\" already exists. Overwrite it?", "OVERWRITE",
-                                "CANCEL", [this, flag, name] (int answer) {
-                                    if (! *flag)
+        KorDialog::showConfirm (&parts.window, "Overwrite Preset", "\"" + name + "\" already exists. Overwrite it?",
+                                "OVERWRITE", "CANCEL",
+                                [this, flag, name] (int answer)
+                                {
+                                    if (!*flag)
                                         return;
                                     if (answer == 1)
                                         savePreset (name);
@@ -319,7 +321,7 @@ void PresetFlows::savePreset (const juce::String& cleanedName)
 
     juce::String newId;
     const auto result = processor.getPresetLibrary().saveUserPreset (cleanedName, newId);
-    if (! result.succeeded())
+    if (!result.succeeded())
     {
         const auto failure = saveFailureFor (result.code);
         showMessage (failure.title, failure.message);
@@ -327,13 +329,14 @@ void PresetFlows::savePreset (const juce::String& cleanedName)
     }
 
     rebuildPresetList();
-    const auto saved = std::find_if (presetList.begin(), presetList.end(), [&] (const auto& e) { return e.id.equalsIgnoreCase (newId); });
+    const auto saved = std::find_if (presetList.begin(), presetList.end(),
+                                     [&] (const auto& e) { return e.id.equalsIgnoreCase (newId); });
     loadPreset (saved != presetList.end() ? saved->id : cleanedName);
 }
 
 void PresetFlows::confirmDeletePreset()
 {
-    if (! presetListValid)
+    if (!presetListValid)
         rebuildPresetList();
 
     const auto path = activePath();
@@ -343,7 +346,8 @@ void PresetFlows::confirmDeletePreset()
         return;
     }
 
-    const auto listed = std::find_if (presetList.begin(), presetList.end(), [&] (const auto& e) { return e.id == path; });
+    const auto listed
+        = std::find_if (presetList.begin(), presetList.end(), [&] (const auto& e) { return e.id == path; });
     if (listed != presetList.end() && PresetList::isFactoryPresetPath (listed->id))
     {
         showMessage (factoryPreset.title, factoryPreset.message);
@@ -354,8 +358,10 @@ void PresetFlows::confirmDeletePreset()
     // (a shortcut, an A/B switch or a restored host state while the question is shown).
     const auto flag = alive;
     KorDialog::showConfirm (&parts.window, "Delete Preset",
-                            "Are you sure you want to permanently delete\n\"" + PresetList::nameOf (path) + "\"?", "Delete",
-                            "Cancel", [this, flag, path] (int answer) {
+                            "Are you sure you want to permanently delete\n\"" + PresetList::nameOf (path) + "\"?",
+                            "Delete", "Cancel",
+                            [this, flag, path] (int answer)
+                            {
                                 if (*flag)
                                     deletePreset (answer, path);
                             });
@@ -373,9 +379,10 @@ void PresetFlows::deletePreset (int result, const juce::String& askedPath)
     const auto resolved = library.resolvePresetFile (askedPath);
     const juce::File file (resolved.isNotEmpty() ? juce::File (resolved) : juce::File());
 
-    const auto gone = resolved.isEmpty() || ! file.existsAsFile();
-    const auto deletable = ! gone && file.isAChildOf (library.getUserFolder()) && ! file.isAChildOf (library.getFactoryFolder());
-    if (! gone && ! (deletable && file.deleteFile()))
+    const auto gone = resolved.isEmpty() || !file.existsAsFile();
+    const auto deletable
+        = !gone && file.isAChildOf (library.getUserFolder()) && !file.isAChildOf (library.getFactoryFolder());
+    if (!gone && !(deletable && file.deleteFile()))
     {
         showMessage (deleteFailed.title, deleteFailed.message);
         return;

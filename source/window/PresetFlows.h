@@ -28,8 +28,8 @@ public:
         Callouts& callouts;
         WindowOverlays& overlays;
         OverlayStack& modal;
-        juce::Component& window;        // the dialogs' and the browser's parent
-        const bool& windowClosing;      // set once the window has begun to close
+        juce::Component& window;   // the dialogs' and the browser's parent
+        const bool& windowClosing; // set once the window has begun to close
         std::function<void()> updatePresetDisplay;
         std::function<void()> requestPresetDisplayRefresh; // through the window's poller
     };

@@ -1,7 +1,7 @@
 #include "window/SidePanels.h"
 
 #include "processing/MURLAPAudioProcessor.h"
-#include "toolkit/controls/GestureLayer.h"
+#include "toolkit/automation/KorAaxAutomation.h"
 #include "toolkit/look/EmbeddedFonts.h"
 #include "window/ControlRecipes.h"
 #include "window/EditorLayout.h"
@@ -35,11 +35,11 @@ void styleFlat (BarButton& button)
 } // namespace
 
 SidePanels::SidePanels (MURLAPAudioProcessor& processorToShow)
-    : manualButton ("MANUAL", menuFont()),
-      websiteButton ("WEBSITE", menuFont()),
-      shortcutsButton ("SHORTCUTS", menuFont()),
-      mixingButton ("FILTER", menuFont()),
-      processor (processorToShow)
+    : manualButton ("MANUAL", menuFont())
+    , websiteButton ("WEBSITE", menuFont())
+    , shortcutsButton ("SHORTCUTS", menuFont())
+    , mixingButton ("FILTER", menuFont())
+    , processor (processorToShow)
 {
 }
 
@@ -55,7 +55,8 @@ void SidePanels::addPanelsTo (juce::Component& window, juce::Component& advanced
     using namespace ControlRecipes;
     auto& state = processor.apvts;
 
-    for (auto* panel : { static_cast<juce::Component*> (&sidechainPanel), &advancedPanel, static_cast<juce::Component*> (&menuPanel) })
+    for (auto* panel : { static_cast<juce::Component*> (&sidechainPanel), &advancedPanel,
+                         static_cast<juce::Component*> (&menuPanel) })
     {
         window.addChildComponent (panel);
         panel->setOpaque (false);
@@ -85,7 +86,9 @@ void SidePanels::addPanelsTo (juce::Component& window, juce::Component& advanced
         bool percent;
         const char* parameter;
     };
-    const KnobSetUp table[] = { { scHpfKnob, false, "ScHpfFreq" }, { scTransientKnob, true, "ScTransientDesigner" }, { scLpfKnob, false, "ScLpfFreq" } };
+    const KnobSetUp table[] = { { scHpfKnob, false, "ScHpfFreq" },
+                                { scTransientKnob, true, "ScTransientDesigner" },
+                                { scLpfKnob, false, "ScLpfFreq" } };
     size_t index = 0;
     for (const auto& row : table)
     {
@@ -109,7 +112,8 @@ void SidePanels::addPanelsTo (juce::Component& window, juce::Component& advanced
         label.setJustificationType (juce::Justification::centred);
     }
 
-    const std::pair<BarButton*, const char*> menuButtons[] = { { &manualButton, "manual" }, { &websiteButton, "website" }, { &shortcutsButton, "shortcut" } };
+    const std::pair<BarButton*, const char*> menuButtons[]
+        = { { &manualButton, "manual" }, { &websiteButton, "website" }, { &shortcutsButton, "shortcut" } };
     for (const auto& [button, role] : menuButtons)
     {
         menuPanel.addAndMakeVisible (*button);
@@ -198,7 +202,7 @@ void SidePanels::toggleMenuPanel()
 
 void SidePanels::dismissMenuPanel()
 {
-    if (! menuPanel.isVisible())
+    if (!menuPanel.isVisible())
         return;
     menuDismissOverlay.setVisible (false);
     fadeOut (menuPanel);
@@ -236,7 +240,4 @@ void SidePanels::updateShortcutsButton()
     ControlRecipes::applyToggleColours (shortcutsButton, on);
 }
 
-void SidePanels::cancelAnimations()
-{
-    animator.cancelAllAnimations (true);
-}
+void SidePanels::cancelAnimations() { animator.cancelAllAnimations (true); }

@@ -9,16 +9,17 @@ namespace
 constexpr juce::uint32 localChangeMs = 60;
 }
 
-SlotMirror::SlotMirror (MURLAPAudioProcessor& processorToMirror) : processor (processorToMirror)
+SlotMirror::SlotMirror (MURLAPAudioProcessor& processorToMirror)
+    : processor (processorToMirror)
 {
 }
 
 const std::array<juce::String, SlotMirror::listenedCount>& SlotMirror::listenedParameterIds()
 {
-    static const std::array<juce::String, listenedCount> ids { "In",   "Out",       "Threshold",           "Tail",
-                                                                "Reduction", "Debleed", "Hold",      "Mode",
-                                                                "Mixing",    "ScHpfFreq", "ScTransientDesigner",
-                                                                "ScLpfFreq", "Bypass" };
+    static const std::array<juce::String, listenedCount> ids {
+        "In",     "Out",       "Threshold",           "Tail",      "Reduction", "Debleed", "Hold", "Mode",
+        "Mixing", "ScHpfFreq", "ScTransientDesigner", "ScLpfFreq", "Bypass"
+    };
     return ids;
 }
 
@@ -31,10 +32,7 @@ int SlotMirror::listenedParameterIndex (const juce::String& parameterId)
     return -1;
 }
 
-int SlotMirror::activeSlot() const
-{
-    return processor.isSlotAActive() ? 0 : 1;
-}
+int SlotMirror::activeSlot() const { return processor.isSlotAActive() ? 0 : 1; }
 
 float SlotMirror::baseline (int slot, int i) const
 {
@@ -51,7 +49,7 @@ bool SlotMirror::parameterChanged (const juce::String& parameterId)
         return false;
 
     const auto slot = index (activeSlot());
-    if (! slotHasBaselineCopy[slot].load (std::memory_order_relaxed))
+    if (!slotHasBaselineCopy[slot].load (std::memory_order_relaxed))
         return false;
 
     const auto dirty = processor.isSlotDirty (static_cast<int> (slot));
@@ -62,7 +60,7 @@ void SlotMirror::markLocalChange()
 {
     const auto until = korvel::platform::millisecondCounter() + localChangeMs;
     auto current = localChangeUntil.load (std::memory_order_relaxed);
-    while (current < until && ! localChangeUntil.compare_exchange_weak (current, until))
+    while (current < until && !localChangeUntil.compare_exchange_weak (current, until))
     {
     }
 }
@@ -79,7 +77,8 @@ void SlotMirror::copyMarksFromProcessor (int slot)
 
 void SlotMirror::copyDirtyFromProcessor (int slot)
 {
-    slotDirtyCopy[index (slot)].store (processor.isSlotDirty (static_cast<int> (index (slot))), std::memory_order_relaxed);
+    slotDirtyCopy[index (slot)].store (processor.isSlotDirty (static_cast<int> (index (slot))),
+                                       std::memory_order_relaxed);
 }
 
 void SlotMirror::copyPathFromProcessor (int slot)
@@ -107,7 +106,7 @@ void SlotMirror::syncSlotFromProcessor (int slot)
 
     {
         const juce::ScopedLock hold (processor.stateLock);
-        if (! processor.slotHasBaseline (static_cast<int> (s)))
+        if (!processor.slotHasBaseline (static_cast<int> (s)))
             processor.captureSlotBaseline (static_cast<int> (s));
     }
     copyMarksFromProcessor (slot);

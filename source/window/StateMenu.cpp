@@ -17,11 +17,11 @@ int clampSlot (int slot) { return juce::jlimit (0, 1, slot); }
 } // namespace
 
 KorStateMenu::KorStateMenu (const juce::String& title, bool canPaste, Actions menuActions)
-    : titleButton (title, menuFont()),
-      copyButton ("Copy state", menuFont()),
-      pasteButton ("Paste state", menuFont()),
-      resetButton ("Reset to default", menuFont()),
-      actions (std::move (menuActions))
+    : titleButton (title, menuFont())
+    , copyButton ("Copy state", menuFont())
+    , pasteButton ("Paste state", menuFont())
+    , resetButton ("Reset to default", menuFont())
+    , actions (std::move (menuActions))
 {
     setOpaque (false);
     for (auto* b : { &titleButton, &copyButton, &pasteButton, &resetButton })
@@ -65,8 +65,11 @@ void KorStateMenu::resized()
         b->setBounds (area.removeFromTop (juce::jmin (area.getHeight(), rowHeight)));
 }
 
-SlotActions::SlotActions (MURLAPAudioProcessor& processorToUse, SlotMirror& mirror, std::function<void()> onSlotRefreshed)
-    : processor (processorToUse), slots (mirror), slotRefreshed (std::move (onSlotRefreshed))
+SlotActions::SlotActions (MURLAPAudioProcessor& processorToUse, SlotMirror& mirror,
+                          std::function<void()> onSlotRefreshed)
+    : processor (processorToUse)
+    , slots (mirror)
+    , slotRefreshed (std::move (onSlotRefreshed))
 {
 }
 
@@ -74,19 +77,21 @@ bool SlotActions::copySlotToClipboard (int slot)
 {
     slot = clampSlot (slot);
     juce::MemoryBlock block;
-    if (! processor.getSlotState (slot, block))
+    if (!processor.getSlotState (slot, block))
         return false;
 
     // The clipboard's lock may be held while the processor takes its state lock, never the other way round.
-    StateClipboard::instance().write ([&] (ClipboardSlot& clip) {
-        clip.state = block;
-        clip.presetPath = processor.getSlotPresetPath (slot);
-        clip.dirty = processor.isSlotDirty (slot);
-        clip.hasBaseline = processor.slotHasBaseline (slot);
-        clip.baselines.clear();
-        for (int i = 0; i < SlotMirror::listenedCount; ++i)
-            clip.baselines.push_back (processor.getSlotBaselineValue (slot, i));
-    });
+    StateClipboard::instance().write (
+        [&] (ClipboardSlot& clip)
+        {
+            clip.state = block;
+            clip.presetPath = processor.getSlotPresetPath (slot);
+            clip.dirty = processor.isSlotDirty (slot);
+            clip.hasBaseline = processor.slotHasBaseline (slot);
+            clip.baselines.clear();
+            for (int i = 0; i < SlotMirror::listenedCount; ++i)
+                clip.baselines.push_back (processor.getSlotBaselineValue (slot, i));
+        });
     return true;
 }
 
@@ -94,7 +99,7 @@ bool SlotActions::pasteClipboardToSlot (int slot)
 {
     slot = clampSlot (slot);
     const auto clip = StateClipboard::instance().read();
-    if (! processor.isValidSlotState (clip.state) || ! processor.storeSlotState (slot, clip.state))
+    if (!processor.isValidSlotState (clip.state) || !processor.storeSlotState (slot, clip.state))
         return false;
 
     processor.setSlotInfo (slot, clip.presetPath.isNotEmpty() ? clip.presetPath : SlotMirror::defaultPath, clip.dirty,
@@ -106,7 +111,7 @@ bool SlotActions::pasteClipboardToSlot (int slot)
 bool SlotActions::resetSlotToDefault (int slot)
 {
     slot = clampSlot (slot);
-    if (! processor.resetSlotToDefault (slot))
+    if (!processor.resetSlotToDefault (slot))
         return false;
 
     slots.setPresetPath (slot, SlotMirror::defaultPath);

@@ -14,7 +14,8 @@ constexpr float defaultCornerRadius = 12.0f;
 } // namespace
 
 WindowOverlays::WindowOverlays (juce::Component& windowToCover, OverlayStack& modalOverlays)
-    : window (windowToCover), modal (modalOverlays)
+    : window (windowToCover)
+    , modal (modalOverlays)
 {
 }
 
@@ -32,10 +33,7 @@ void WindowOverlays::addTo (juce::Component& parent)
     presetFlashOverlay.setRoundedCorners (false, false, false, false);
 }
 
-void WindowOverlays::place()
-{
-    bypassOverlay.setBounds (EditorLayout::bypassDim.toRectangle());
-}
+void WindowOverlays::place() { bypassOverlay.setBounds (EditorLayout::bypassDim.toRectangle()); }
 
 void WindowOverlays::showBypassAtOnce (bool bypassed)
 {

@@ -140,11 +140,13 @@ TEST_F (EditorControls, EveryAdvancedKnobReachesItsOwnValue)
     {
         SCOPED_TRACE (std::string (row.name));
         auto& knob = panel.tuningKnob (row.id);
-        const auto current = row.id == TuningId::cutHz ? w.processor.getEffectiveCutHz() : w.processor.getTuningValue (row.id);
+        const auto current
+            = row.id == TuningId::cutHz ? w.processor.getEffectiveCutHz() : w.processor.getTuningValue (row.id);
         const auto target = anotherValue (row.minimum, row.maximum, row.step, current);
         knob.setValue (target, juce::sendNotificationSync);
 
-        const auto stored = row.id == TuningId::cutHz ? w.processor.getEffectiveCutHz() : w.processor.getTuningValue (row.id);
+        const auto stored
+            = row.id == TuningId::cutHz ? w.processor.getEffectiveCutHz() : w.processor.getTuningValue (row.id);
         EXPECT_NEAR (stored, target, 1e-3f);
     }
     for (size_t i = 0; i < engineValueCount; ++i)
@@ -160,7 +162,8 @@ TEST_F (EditorControls, EveryAdvancedKnobReachesItsOwnValue)
 TEST_F (EditorControls, AdvancedButtonsReachTheirSwitches)
 {
     auto& panel = editor.getAdvancedPanel();
-    const auto click = [this] (juce::Button& b) {
+    const auto click = [this] (juce::Button& b)
+    {
         b.triggerClick();
         testing_support::pumpMessages (20);
     };

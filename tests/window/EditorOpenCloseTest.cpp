@@ -19,7 +19,8 @@ TEST_F (EditorOpenClose, OpensWithTheProcessorsBypassSlotAndClosedPanels)
     setReal (processor, "Bypass", 1.0f);
     processor.activateSlotB();
 
-    auto window = std::unique_ptr<MURLAPAudioProcessorEditor> (static_cast<MURLAPAudioProcessorEditor*> (processor.createEditor()));
+    auto window = std::unique_ptr<MURLAPAudioProcessorEditor> (
+        static_cast<MURLAPAudioProcessorEditor*> (processor.createEditor()));
     EXPECT_EQ (window->getWidth(), 880);
     EXPECT_EQ (window->getHeight(), 416);
 
@@ -93,7 +94,8 @@ TEST_F (EditorOpenClose, ClosingWithADialogOpenDeletesItWithoutAnAnswer)
     w.close();
     EXPECT_EQ (dialog, nullptr);
     testing_support::pumpMessages (400);
-    EXPECT_EQ (juce::File (w.processor.getPresetLibrary().getUserFolder()).getNumberOfChildFiles (juce::File::findFiles), 0);
+    EXPECT_EQ (
+        juce::File (w.processor.getPresetLibrary().getUserFolder()).getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
 TEST_F (EditorOpenClose, ClosingInTheMiddleOfEveryFadeAndWhileAutomationRuns)
@@ -109,21 +111,25 @@ TEST_F (EditorOpenClose, ClosingInTheMiddleOfEveryFadeAndWhileAutomationRuns)
     editor.getHeader().slotAButton.triggerClick();
 
     std::atomic<bool> running { true };
-    std::thread automation ([&] {
-        auto& threshold = parameter (w.processor, "Threshold");
-        for (auto i = 0; running; ++i)
-            threshold.setValueNotifyingHost ((float) (i % 100) / 100.0f);
-    });
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        while (running)
+    std::thread automation (
+        [&]
         {
-            buffer.clear();
-            buffer.setSample (0, 0, 0.9f);
-            w.processor.processBlock (buffer, midi);
-        }
-    });
+            auto& threshold = parameter (w.processor, "Threshold");
+            for (auto i = 0; running; ++i)
+                threshold.setValueNotifyingHost ((float) (i % 100) / 100.0f);
+        });
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                buffer.clear();
+                buffer.setSample (0, 0, 0.9f);
+                w.processor.processBlock (buffer, midi);
+            }
+        });
 
     testing_support::pumpMessages (30);
     w.close();

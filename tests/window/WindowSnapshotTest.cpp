@@ -19,7 +19,7 @@ struct SnapshotFolder
     }
     ~SnapshotFolder()
     {
-        if (! keep)
+        if (!keep)
             folder.deleteRecursively();
     }
 

@@ -83,7 +83,8 @@ inline void setReal (MURLAPAudioProcessor& processor, const juce::String& id, fl
 inline std::vector<juce::Component*> findByText (juce::Component& root, const juce::String& text)
 {
     std::vector<juce::Component*> found;
-    std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+    {
         if (auto* b = dynamic_cast<juce::Button*> (&c); b != nullptr && b->getButtonText() == text)
             found.push_back (&c);
         if (auto* l = dynamic_cast<juce::Label*> (&c); l != nullptr && l->getText() == text)
@@ -95,10 +96,7 @@ inline std::vector<juce::Component*> findByText (juce::Component& root, const ju
     return found;
 }
 
-inline bool showsText (juce::Component& root, const juce::String& text)
-{
-    return ! findByText (root, text).empty();
-}
+inline bool showsText (juce::Component& root, const juce::String& text) { return !findByText (root, text).empty(); }
 
 // Clicks the first button with that text below root, as the mouse would.
 inline bool clickButton (juce::Component& root, const juce::String& text)
