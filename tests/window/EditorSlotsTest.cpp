@@ -72,6 +72,8 @@ TEST_F (EditorSlots, CopyAndPasteBetweenTwoInstances)
     OpenWindow source;
     OpenWindow target (false);
     setReal (source.processor, "Threshold", -22.0f);
+    source.settle(); // the processor's poller brings slot A's dirty mark up to date
+    ASSERT_TRUE (source.processor.isSlotDirty (0));
     const auto targetThreshold = realValue (target.processor, "Threshold");
 
     auto& copyMenu = openMenu (*source.editor, 0);
