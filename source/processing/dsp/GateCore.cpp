@@ -128,14 +128,18 @@ GateCore::ChunkPlan GateCore::planChunk (int numSamples, int channels, const Con
     const auto& tuning = context.tuning;
     p.confirmSamples = std::max (0, roundToInt (clamp (tuning.get (TuningId::evtConf), 0.0f, 8.0f) * 0.001 * fs));
 
-    p.profileGate = p.mode != GateMode::basic && tuning.isLearnOn() && learn.profileApplies (p.modeIndex);
-    if (p.profileGate)
-    {
-        const float influence = clamp (tuning.get (TuningId::influence) * 0.01f, 0.0f, 2.0f);
-        p.profileWeight
-            = clamp (influence * 0.5f, 0.0f, 1.0f) * clamp (learn.getStatus().confidence * 0.01f, 0.0f, 1.0f);
-    }
+    p.learnOn = tuning.isLearnOn();
+    p.influence = clamp (tuning.get (TuningId::influence) * 0.01f, 0.0f, 2.0f);
+    followProfile (p);
     return p;
+}
+
+void GateCore::followProfile (ChunkPlan& plan) const noexcept
+{
+    plan.profileGate = plan.mode != GateMode::basic && plan.learnOn && learn.profileApplies (plan.modeIndex);
+    plan.profileWeight = plan.profileGate ? clamp (plan.influence * 0.5f, 0.0f, 1.0f)
+                                                * clamp (learn.getStatus().confidence * 0.01f, 0.0f, 1.0f)
+                                          : 0.0f;
 }
 
 void GateCore::followModeAndEngine (const ChunkPlan& plan, const Context& context) noexcept
@@ -374,10 +378,16 @@ bool GateCore::processChunk (juce::AudioBuffer<float>& chunk, const Context& con
             }
 
             const auto& f = hit.features;
-            learnChanged |= learn.captureSample (
-                { plan.modeIndex, hit.score, hit.thrOpen, mono, levels.fastEnv, levels.aboveThreshold, levels.fastRise,
-                  f.low, f.mid, f.high, f.centroid, levels.ratioB, f.decaySmooth, classifier.getCymbalSmooth() },
-                learnLevels, sampleRate);
+            if (learn.captureSample ({ plan.modeIndex, hit.score, hit.thrOpen, mono, levels.fastEnv,
+                                       levels.aboveThreshold, levels.fastRise, f.low, f.mid, f.high, f.centroid,
+                                       levels.ratioB, f.decaySmooth, classifier.getCymbalSmooth() },
+                                     learnLevels, sampleRate))
+            {
+                // A hit learned here can make the profile valid or move its confidence: the next sample already
+                // weighs candidates against it.
+                learnChanged = true;
+                followProfile (plan);
+            }
             if (plan.mixing)
                 onsetPlacer.advance (levels.detEnv);
 

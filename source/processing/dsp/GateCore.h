@@ -80,6 +80,8 @@ private:
         LevelReferences refs;
         float reductionStart = 0.0f, reductionStep = 0.0f;
         float outputStart = 0.0f, outputStep = 0.0f;
+        bool learnOn = false;
+        float influence = 0.0f;
         bool profileGate = false;
         float profileWeight = 0.0f;
         int confirmSamples = 0;
@@ -87,6 +89,8 @@ private:
     };
 
     ChunkPlan planChunk (int numSamples, int channels, const Context& context) noexcept;
+    // Whether the learned profile weighs this chunk's candidates, and how much.
+    void followProfile (ChunkPlan& plan) const noexcept;
     void followModeAndEngine (const ChunkPlan& plan, const Context& context) noexcept;
     void beginStages (const ChunkPlan& plan, const Context& context, std::array<const float*, 2> detector) noexcept;
 

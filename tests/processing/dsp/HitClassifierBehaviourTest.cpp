@@ -91,3 +91,55 @@ TEST (HitClassifier, WithMixingEachDrumModeOpensOnItsOwnDrumAndStaysShutOnHiss)
     EXPECT_GT (gateResponseDb (0.0f, true, Hiss {}), -6.0f);
     EXPECT_GT (gateResponseDb (0.0f, false, Hiss {}), -6.0f);
 }
+
+namespace
+{
+// Three kicks and then a tom in Kick mode, all in one host block, learned from the start of the block, with the
+// learned profile switched on or off.
+juce::AudioBuffer<float> learnKicksThenPlayATom (bool profileOn, int spacing)
+{
+    ProcessorHarness harness (fs, 1 << 18);
+    harness.processor.setTuningValue (TuningId::influence, 200.0f);
+    harness.processor.setLearnOn (profileOn);
+    for (auto [id, value] : { std::pair { "Mode", 1.0f },
+                              { "Mixing", 0.0f },
+                              { "Threshold", -30.0f },
+                              { "Reduction", -120.0f },
+                              { "Debleed", 0.0f },
+                              { "Tail", 100.0f } })
+        harness.set (id, value);
+    harness.prepare();
+    harness.processor.requestLearnStart();
+
+    juce::AudioBuffer<float> signal (2, 5 * spacing);
+    juce::Random random (5);
+    for (int i = 0; i < signal.getNumSamples(); ++i)
+    {
+        const int hit = i / spacing, t = i % spacing;
+        const float x = 0.002f * (random.nextFloat() - 0.5f)
+                        + (hit >= 1 && hit <= 3 ? kick (t, random)
+                           : hit == 4           ? tom (t, random)
+                                                : 0.0f);
+        signal.setSample (0, i, x);
+        signal.setSample (1, i, x);
+    }
+    harness.play (signal);
+    return signal;
+}
+} // namespace
+
+TEST (HitClassifier, AProfileLearnedWithinABlockWeighsTheLaterHitsOfThatBlock)
+{
+    const int spacing = (int) (fs * 0.7);
+    const auto withProfile = learnKicksThenPlayATom (true, spacing);
+    const auto without = learnKicksThenPlayATom (false, spacing);
+
+    // A profile needs three hits of 60 ms with 50 ms of cool-down between them; until then the switch does nothing.
+    const int firstPossibleProfile = spacing + (int) (fs * (3 * 0.06 + 2 * 0.05));
+    for (int i = 0; i < firstPossibleProfile; ++i)
+        ASSERT_EQ (withProfile.getSample (0, i), without.getSample (0, i)) << "sample " << i;
+
+    // The tom is unlike the kicks learned earlier in the block: its scores are lowered and less of it comes out.
+    const int tomAt = 4 * spacing, window = (int) (fs * 0.06);
+    EXPECT_LT (withProfile.getRMSLevel (0, tomAt, window), without.getRMSLevel (0, tomAt, window));
+}
