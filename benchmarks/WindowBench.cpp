@@ -83,7 +83,27 @@ void oneFrameOfTheRunningWindow (benchmark::State& state)
         playBlocks (processor, loop, position, 2); // about one 60 Hz frame of audio
         state.ResumeTiming();
 
-        editor->getMainControls().waveformDisplay.update();
+        // A frame repaints what the display marks dirty: its own area, with the window's background behind it.
+        auto& display = editor->getMainControls().waveformDisplay;
+        display.update();
+        juce::Graphics g (frame);
+        g.reduceClipRegion (display.getBounds());
+        editor->paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (frame.getPixelData());
+    }
+}
+
+// The whole window drawn at once, as when it first shows or a panel opens over it.
+void wholeWindowRepaint (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    BenchAppData appData;
+    MURLAPAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    for (auto _ : state)
+    {
         juce::Graphics g (frame);
         editor->paintEntireComponent (g, true);
         benchmark::DoNotOptimize (frame.getPixelData());
@@ -94,3 +114,5 @@ void oneFrameOfTheRunningWindow (benchmark::State& state)
 BENCHMARK (constructAndPrepareInstance)->Unit (benchmark::kMillisecond);
 BENCHMARK (openWindowAgain)->Unit (benchmark::kMillisecond);
 BENCHMARK (oneFrameOfTheRunningWindow)->Unit (benchmark::kMillisecond);
+
+BENCHMARK (wholeWindowRepaint)->Unit (benchmark::kMillisecond);
