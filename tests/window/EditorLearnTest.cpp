@@ -23,11 +23,11 @@ TEST (EditorLearn, StartCollectsTheHitsIntoAProfile)
     juce::MidiBuffer midi;
     block.clear();
     panel.startButton.triggerClick();
-    testing_support::pumpUntil ([&] { return panel.startButton.getButtonText() == "STOP"; }, 200);
+    // The button answers at once; the status follows once the audio thread has taken the command.
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return panel.startButton.getButtonText() == "STOP"; }, 200));
     w.processor.processBlock (block, midi); // the audio thread, running all along, takes the start
     w.settle();
     ASSERT_TRUE (w.processor.getLearnStatus().learning);
-    EXPECT_EQ (panel.startButton.getButtonText(), "STOP");
 
     const auto spacing = (int) (fs * 0.5);
     juce::AudioBuffer<float> hits (2, spacing * 12);
