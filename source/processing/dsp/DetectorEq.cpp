@@ -94,31 +94,18 @@ DetectorEqSettings getDetectorEqSettings (GateMode mode, bool mixing, const Adva
     return { 20.0f, 8000.0f, 200.0f, 1.0f, 0.0f, 1800.0f, 1.0f, 0.0f, 200.0f, 1.0f, 0.0f, 350.0f, 1.0f, 0.0f };
 }
 
-void DetectorEq::prepare (const juce::dsp::ProcessSpec& stereoSpec)
+void DetectorEq::prepare (const juce::dsp::ProcessSpec&)
 {
-    // Each stage owns coefficient storage large enough for a biquad, so that later updates only overwrite it.
-    const auto freshCoefficients = [] { return new juce::dsp::IIR::Coefficients<float> (1, 0, 0, 1, 0, 0); };
-    for (auto* pair : { &highPass, &lowPass })
-    {
-        pair->get<0>().state = freshCoefficients();
-        pair->get<1>().state = freshCoefficients();
-        pair->prepare (stereoSpec);
-    }
-    for (auto& band : peakBands)
-    {
-        band.state = freshCoefficients();
-        band.prepare (stereoSpec);
-    }
+    sections.fill ({});
+    bypassed.fill (false);
     reset();
     forgetAppliedSettings();
 }
 
 void DetectorEq::reset() noexcept
 {
-    highPass.reset();
-    lowPass.reset();
-    for (auto& band : peakBands)
-        band.reset();
+    for (auto& channel : states)
+        channel.fill ({});
 }
 
 void DetectorEq::forgetAppliedSettings() noexcept
@@ -142,38 +129,62 @@ bool DetectorEq::update (const DetectorEqSettings& s, int mode, double sampleRat
     const auto fs = (float) sampleRate;
     const auto limit = [sampleRate] (float hz) { return limitToNyquist (hz, sampleRate); };
 
-    const auto highPassCoefficients = makeHighPass (limit (s.highPassHz), fs);
-    *highPass.get<0>().state = highPassCoefficients;
-    *highPass.get<1>().state = highPassCoefficients;
+    // Normalised by a0 as the framework's coefficient sets are.
+    const auto section = [] (const BiquadArray& c)
+    {
+        const float a0Inv = 1.0f / c[3];
+        return Section { c[0] * a0Inv, c[1] * a0Inv, c[2] * a0Inv, c[4] * a0Inv, c[5] * a0Inv };
+    };
+
+    sections[0] = sections[1] = section (makeHighPass (limit (s.highPassHz), fs));
 
     const std::array<std::array<float, 3>, 4> bands { { { s.band1Hz, s.band1Q, s.band1Db },
                                                         { s.band2Hz, s.band2Q, s.band2Db },
                                                         { s.band3Hz, s.band3Q, s.band3Db },
                                                         { s.band4Hz, s.band4Q, s.band4Db } } };
     for (size_t i = 0; i < bands.size(); ++i)
-        *peakBands[i].state = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
-            sampleRate, limit (bands[i][0]), bands[i][1], peakGainFactor (bands[i][2]));
+        sections[2 + i] = section (juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
+            sampleRate, limit (bands[i][0]), bands[i][1], peakGainFactor (bands[i][2])));
 
-    const auto lowPassCoefficients = makeLowPass (limit (s.lowPassHz), fs);
-    *lowPass.get<0>().state = lowPassCoefficients;
-    *lowPass.get<1>().state = lowPassCoefficients;
+    sections[6] = sections[7] = section (makeLowPass (limit (s.lowPassHz), fs));
 
     appliedValues = values;
     appliedMode = mode;
     appliedMixing = mixing;
 
-    // LIVE keeps the second sections running but out of the signal, so that switching engines does not click.
-    highPass.setBypassed<1> (!mixing);
-    lowPass.setBypassed<1> (!mixing);
+    bypassed[1] = bypassed[7] = !mixing;
     return true;
 }
 
 void DetectorEq::process (juce::dsp::AudioBlock<float> block) noexcept
 {
-    const juce::dsp::ProcessContextReplacing<float> context (block);
-    highPass.process (context);
-    for (auto& band : peakBands)
-        band.process (context);
-    lowPass.process (context);
+    const auto numSamples = block.getNumSamples();
+    const auto channels = std::min<size_t> (block.getNumChannels(), states.size());
+    for (size_t c = 0; c < channels; ++c)
+    {
+        auto* samples = block.getChannelPointer (c);
+        auto state = states[c];
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            float x = samples[i];
+            for (size_t k = 0; k < (size_t) sectionCount; ++k)
+            {
+                const auto& q = sections[k];
+                auto& z = state[k];
+                const float y = (x * q.b0) + z.s0;
+                z.s0 = (x * q.b1) - (y * q.a1) + z.s1;
+                z.s1 = (x * q.b2) - (y * q.a2);
+                x = bypassed[k] ? x : y;
+            }
+            samples[i] = x;
+        }
+        // The framework's filters let a decayed state go to zero at the end of every block, as these do.
+        for (auto& z : state)
+            for (auto* v : { &z.s0, &z.s1 })
+                if (!(*v < -1.0e-8f || *v > 1.0e-8f))
+                    *v = 0.0f;
+        states[c] = state;
+    }
 }
+
 } // namespace korvel::dsp

@@ -23,7 +23,8 @@ DetectorEqSettings getDetectorEqSettings (GateMode mode, bool mixing, const Adva
 
 // Shapes the detector signal of the Kick, Snare and Toms modes before envelope detection, so that the own drum
 // stands out. The high-pass and low-pass fall at 24 dB per octave with MIXING and 12 dB per octave with LIVE.
-// Audio thread, except prepare.
+// All eight sections of a channel run one sample at a time, in the framework's arithmetic. Audio thread, except
+// prepare.
 class DetectorEq
 {
 public:
@@ -37,14 +38,26 @@ public:
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
 private:
-    using StereoBiquad
-        = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-    using BiquadPair = juce::dsp::ProcessorChain<StereoBiquad, StereoBiquad>;
+    // The high-pass pair, the four peak bands, then the low-pass pair.
+    static constexpr int sectionCount = 8;
+
+    struct Section
+    {
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    };
+
+    struct State
+    {
+        float s0 = 0.0f, s1 = 0.0f;
+    };
 
     void forgetAppliedSettings() noexcept;
 
-    BiquadPair highPass, lowPass;
-    std::array<StereoBiquad, 4> peakBands;
+    std::array<Section, sectionCount> sections;
+    // A bypassed section keeps running but passes its input on: the LIVE engine's second high-pass and
+    // low-pass sections, so that switching engines does not click.
+    std::array<bool, sectionCount> bypassed {};
+    std::array<std::array<State, sectionCount>, 2> states {};
 
     std::array<float, 10> appliedValues {};
     int appliedMode = -1;

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+// Once the filter inlines into this file, GCC follows juce::AudioBuffer's own allocation and warns that the
+// framework's malloc might return null; that is the framework's code, not ours.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#endif
+
 using namespace korvel::dsp;
 
 namespace
