@@ -105,6 +105,9 @@ GateCore::ChunkPlan GateCore::planChunk (int numSamples, int channels, const Con
     p.mixing = c.mixing;
     p.latency = context.latency;
     p.preOpenOffset = p.mixing ? std::max (0, roundToInt (p.latency * preOpenShareOfLookahead)) : 0;
+    // Read once: a switch flipped during the chunk takes effect, with its reset, at the next one.
+    p.debMix = context.tuning.isDebMixOn();
+    p.splitLatency = debleed.splitLatency ({ p.mode, p.mixing, p.debMix, channels, numSamples, p.latency });
 
     const float hysteresisDb = p.mode == GateMode::kick ? 3.0f : 2.0f;
     auto& r = p.refs;
@@ -142,7 +145,7 @@ void GateCore::followProfile (ChunkPlan& plan) const noexcept
                                           : 0.0f;
 }
 
-void GateCore::followModeAndEngine (const ChunkPlan& plan, const Context& context) noexcept
+void GateCore::followModeAndEngine (const ChunkPlan& plan) noexcept
 {
     if (plan.modeIndex != rememberedMode || plan.mixing != rememberedMixing)
     {
@@ -151,14 +154,13 @@ void GateCore::followModeAndEngine (const ChunkPlan& plan, const Context& contex
         rememberedMixing = plan.mixing;
     }
 
-    const bool debMix = context.tuning.isDebMixOn();
-    engineChanged = plan.mixing != rememberedEngineMixing || debMix != rememberedDebMix;
+    engineChanged = plan.mixing != rememberedEngineMixing || plan.debMix != rememberedDebMix;
     if (engineChanged)
     {
         classifier.resetSmoothers (plan.mode);
         debleed.reset();
         rememberedEngineMixing = plan.mixing;
-        rememberedDebMix = debMix;
+        rememberedDebMix = plan.debMix;
     }
 }
 
@@ -189,7 +191,7 @@ void GateCore::beginStages (const ChunkPlan& plan, const Context& context,
     DebleedStage::Chunk deb;
     deb.mode = plan.mode;
     deb.mixing = plan.mixing;
-    deb.debMix = tuning.isDebMixOn();
+    deb.debMix = plan.debMix;
     deb.channels = plan.channels;
     deb.numSamples = plan.numSamples;
     deb.latency = plan.latency;
@@ -288,7 +290,7 @@ bool GateCore::processChunk (juce::AudioBuffer<float>& chunk, const Context& con
     // A learn command is taken before anything reads the learn state, the profile gate of this chunk included.
     learn.takeCommand (roundedMode (controls.modeValue), sampleRate);
     auto plan = planChunk (n, ch, context);
-    followModeAndEngine (plan, context);
+    followModeAndEngine (plan);
 
     bypassRamp.setTargetValue (controls.bypass ? 0.0f : 1.0f);
     plan.active = !(controls.bypass && !bypassRamp.isSmoothing());
@@ -393,8 +395,7 @@ bool GateCore::processChunk (juce::AudioBuffer<float>& chunk, const Context& con
 
             const auto gated = gate.process (trigger, levels.detEnv, mono, reductionFloor, refs);
 
-            const auto splitTap = context.lookahead.delayed (
-                debleed.splitLatency ({ plan.mode, plan.mixing, context.tuning.isDebMixOn(), ch, n, plan.latency }));
+            const auto splitTap = context.lookahead.delayed (plan.splitLatency);
             const auto debleeded = debleed.process ({ x, dry, { splitTap.left, splitTap.right }, s, gated, trigger },
                                                     levels, refs, hit, classifier.getCymbalSmooth());
             wet = debleeded.wet;

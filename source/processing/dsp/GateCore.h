@@ -76,7 +76,8 @@ private:
         bool mixing = false;
         bool active = true;
         int latency = 0;
-        int splitLatency = 0;
+        bool debMix = false;
+        int splitLatency = 0; // the lookahead the de-bleed split reads the dry signal at
         LevelReferences refs;
         float reductionStart = 0.0f, reductionStep = 0.0f;
         float outputStart = 0.0f, outputStep = 0.0f;
@@ -91,7 +92,7 @@ private:
     ChunkPlan planChunk (int numSamples, int channels, const Context& context) noexcept;
     // Whether the learned profile weighs this chunk's candidates, and how much.
     void followProfile (ChunkPlan& plan) const noexcept;
-    void followModeAndEngine (const ChunkPlan& plan, const Context& context) noexcept;
+    void followModeAndEngine (const ChunkPlan& plan) noexcept;
     void beginStages (const ChunkPlan& plan, const Context& context, std::array<const float*, 2> detector) noexcept;
 
     double sampleRate = 48000.0;
