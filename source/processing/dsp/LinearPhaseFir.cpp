@@ -15,14 +15,34 @@ float horizontalSum (__m128 v) noexcept
     _mm_store_ps (lanes, v);
     return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
 }
+
+// Lanes 3, 2, 1, 0 of v as lanes 0, 1, 2, 3.
+__m128 reversedLanes (__m128 v) noexcept { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
+
+// The sum of the two samples that meet the same tap of a symmetric kernel, for four taps from the oldest sample
+// on: x[j] + x[128 - j], where x is the 129 samples oldest first.
+__m128 foldedPair (const float* x, int j) noexcept
+{
+    return _mm_add_ps (_mm_loadu_ps (x + j), reversedLanes (_mm_loadu_ps (x + FirKernel::taps - 4 - j)));
+}
 } // namespace
 
-FirKernel::FirKernel() noexcept { reversed[(size_t) (leadingZeros + (taps - 1) / 2)] = 1.0f; }
+FirKernel::FirKernel() noexcept
+{
+    reversed[(size_t) (leadingZeros + halfTaps)] = 1.0f;
+    folded[(size_t) halfTaps] = 1.0f;
+}
 
 void FirKernel::assign (const float* kernel) noexcept
 {
     for (int i = 0; i < taps; ++i)
         reversed[(size_t) (leadingZeros + taps - 1 - i)] = kernel[i];
+
+    symmetric = true;
+    for (int i = 0; i < halfTaps; ++i)
+        symmetric = symmetric && kernel[i] == kernel[taps - 1 - i];
+    for (int j = 0; j <= halfTaps; ++j)
+        folded[(size_t) j] = kernel[taps - 1 - j];
 }
 
 void FirHistory::reset() noexcept
@@ -43,6 +63,45 @@ void FirHistory::push (float x) noexcept
 
 float FirHistory::apply (const FirKernel& kernel) const noexcept
 {
+    if (!kernel.isSymmetric())
+        return applyUnfolded (kernel);
+
+    const auto* x = window() + leadingZeros;
+    const auto* h = kernel.foldedOldestFirst();
+    auto sumA = _mm_setzero_ps();
+    auto sumB = _mm_setzero_ps();
+    for (int j = 0; j < FirKernel::halfTaps; j += 8)
+    {
+        sumA = _mm_add_ps (sumA, _mm_mul_ps (foldedPair (x, j), _mm_load_ps (h + j)));
+        sumB = _mm_add_ps (sumB, _mm_mul_ps (foldedPair (x, j + 4), _mm_load_ps (h + j + 4)));
+    }
+    return horizontalSum (_mm_add_ps (sumA, sumB)) + x[FirKernel::halfTaps] * kernel.centreTap();
+}
+
+void FirHistory::apply (const FirKernel& first, const FirKernel& second, float& outFirst,
+                        float& outSecond) const noexcept
+{
+    if (!first.isSymmetric() || !second.isSymmetric())
+        return applyUnfolded (first, second, outFirst, outSecond);
+
+    const auto* x = window() + leadingZeros;
+    const auto* h1 = first.foldedOldestFirst();
+    const auto* h2 = second.foldedOldestFirst();
+    auto sum1 = _mm_setzero_ps();
+    auto sum2 = _mm_setzero_ps();
+    for (int j = 0; j < FirKernel::halfTaps; j += 4)
+    {
+        const auto v = foldedPair (x, j);
+        sum1 = _mm_add_ps (sum1, _mm_mul_ps (v, _mm_load_ps (h1 + j)));
+        sum2 = _mm_add_ps (sum2, _mm_mul_ps (v, _mm_load_ps (h2 + j)));
+    }
+    const auto centre = x[FirKernel::halfTaps];
+    outFirst = horizontalSum (sum1) + centre * first.centreTap();
+    outSecond = horizontalSum (sum2) + centre * second.centreTap();
+}
+
+float FirHistory::applyUnfolded (const FirKernel& kernel) const noexcept
+{
     const auto* x = window();
     const auto* h = kernel.oldestFirst();
     auto sumA = _mm_setzero_ps();
@@ -58,8 +117,8 @@ float FirHistory::apply (const FirKernel& kernel) const noexcept
     return horizontalSum (_mm_add_ps (sumA, sumB));
 }
 
-void FirHistory::apply (const FirKernel& first, const FirKernel& second, float& outFirst,
-                        float& outSecond) const noexcept
+void FirHistory::applyUnfolded (const FirKernel& first, const FirKernel& second, float& outFirst,
+                                float& outSecond) const noexcept
 {
     const auto* x = window();
     const auto* h1 = first.oldestFirst();
