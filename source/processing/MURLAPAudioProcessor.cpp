@@ -92,7 +92,8 @@ void MURLAPAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     lookaheadDelay.prepare (sampleRate, chunk);
 
-    const auto wanted = wantedLatencySamples (sampleRate, isMixingEngine());
+    const auto controls = readChunkControls();
+    const auto wanted = wantedLatencySamples (sampleRate, controls.mixing);
     if (wanted != lastLatencyRequest.load())
         requestLatency (wanted);
     requestedLatency = wanted;
@@ -102,7 +103,7 @@ void MURLAPAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     // playing; it finds this one already reported and leaves it.
     setLatencySamples (wanted);
 
-    gateCore.prepare (sampleRate, chunk, makeCoreContext());
+    gateCore.prepare (sampleRate, chunk, makeCoreContext (controls));
 }
 
 void MURLAPAudioProcessor::releaseResources()

@@ -182,7 +182,9 @@ private:
     static int wantedLatencySamples (double sampleRate, bool mixing) noexcept;
     bool isMixingEngine() const noexcept { return getRawValue (ParameterId::mixing) > 0.5f; }
     int selectedModeIndex() const noexcept;
-    korvel::dsp::GateCore::Context makeCoreContext() noexcept;
+    // The host parameters of one chunk, each read once.
+    korvel::dsp::ChunkControls readChunkControls() const noexcept;
+    korvel::dsp::GateCore::Context makeCoreContext (const korvel::dsp::ChunkControls& controls) noexcept;
     // Tells the host that the state it saves has changed, outside its parameters.
     void notifyHostOfSettings() noexcept;
 

@@ -1,6 +1,6 @@
 #include "processing/MURLAPAudioProcessor.h"
 
-korvel::dsp::GateCore::Context MURLAPAudioProcessor::makeCoreContext() noexcept
+korvel::dsp::ChunkControls MURLAPAudioProcessor::readChunkControls() const noexcept
 {
     korvel::dsp::ChunkControls controls;
     controls.inDb = getRawValue (ParameterId::in);
@@ -16,7 +16,12 @@ korvel::dsp::GateCore::Context MURLAPAudioProcessor::makeCoreContext() noexcept
     controls.scHpfHz = getRawValue (ParameterId::scHpfFreq);
     controls.scLpfHz = getRawValue (ParameterId::scLpfFreq);
     controls.scTransientPercent = getRawValue (ParameterId::scTransientDesigner);
+    return controls;
+}
 
+korvel::dsp::GateCore::Context
+MURLAPAudioProcessor::makeCoreContext (const korvel::dsp::ChunkControls& controls) noexcept
+{
     return { controls,       advancedTuning,      mixingDebleedSettings,
              lookaheadDelay, getLatencyInForce(), viewerRequest.load (std::memory_order_acquire),
              &waveformRing };
@@ -24,13 +29,15 @@ korvel::dsp::GateCore::Context MURLAPAudioProcessor::makeCoreContext() noexcept
 
 void MURLAPAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk)
 {
-    const auto wanted = wantedLatencySamples (getSampleRate(), isMixingEngine());
+    // The parameters are read once: the latency asked for and the engine that runs always agree.
+    const auto controls = readChunkControls();
+    const auto wanted = wantedLatencySamples (getSampleRate(), controls.mixing);
     if (wanted != requestedLatency)
     {
         requestLatency (wanted);
         requestedLatency = wanted;
     }
 
-    if (gateCore.processChunk (chunk, makeCoreContext()))
+    if (gateCore.processChunk (chunk, makeCoreContext (controls)))
         notifyStateChanged();
 }
