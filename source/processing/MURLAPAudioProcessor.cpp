@@ -144,6 +144,16 @@ void MURLAPAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
     if (chunkSize.load (std::memory_order_acquire) < 1)
         return;
 
+    // A bad sample must not reach the delay line either: the processed path reads it from there once bypass ends.
+    for (int channel = 0; channel < std::min (buffer.getNumChannels(), korvel::dsp::LookaheadDelay::channels);
+         ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
+
     // The same delay line as the processed path, so that switching bypass in either direction keeps the
     // signal continuous and in time.
     lookaheadDelay.processBlock (buffer, getLatencyInForce());

@@ -149,6 +149,31 @@ TEST (GateInput, ANonFiniteSampleIsReadAsSilence)
         }
 }
 
+TEST (GateInput, ANonFiniteSampleDuringTheHostsBypassDoesNotReachTheGateAfterIt)
+{
+    ProcessorHarness harness;
+    harness.set ("Mixing", 1.0f);
+    harness.set ("Debleed", 50.0f);
+    harness.prepare();
+    juce::MidiBuffer midi;
+
+    // The host bypasses a block whose last sample is bad, then processes again: the processed path reads that
+    // sample from the shared delay line the lookahead later.
+    juce::AudioBuffer<float> bypassed (2, 256);
+    bypassed.clear();
+    for (int c = 0; c < 2; ++c)
+        bypassed.setSample (c, 255, std::numeric_limits<float>::quiet_NaN());
+    harness.processor.processBlockBypassed (bypassed, midi);
+
+    juce::AudioBuffer<float> signal (2, harness.samples (300.0));
+    signal.clear();
+    testing_support::addSine (signal, 100.0f, 0.5f, harness.sampleRate, 0, signal.getNumSamples());
+    harness.play (signal);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (signal.getSample (c, i))) << "channel " << c << ", sample " << i;
+}
+
 TEST (GateInput, StaysStableFromEightTo192Kilohertz)
 {
     for (double rate : { 8000.0, 22050.0, 32000.0, 192000.0 })
