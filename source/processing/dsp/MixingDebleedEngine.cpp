@@ -72,9 +72,11 @@ void MixingDebleedEngine::prepare (double newSampleRate)
     derivedValid = false;
     preOpenSamples = std::max (1, roundSamples (preOpenSeconds * sampleRate));
 
-    const auto records = (size_t) std::ceil (historySeconds * sampleRate) + historySpareRecords;
-    history.assign (records, Record {});
-    windows.assign (records, Window {});
+    historyRecords = (int) std::ceil (historySeconds * sampleRate) + historySpareRecords;
+    const auto capacity = (size_t) juce::nextPowerOfTwo (historyRecords);
+    slotMask = (std::int64_t) capacity - 1;
+    history.assign (capacity, Record {});
+    windows.assign (capacity, Window {});
 
     for (auto* ramp : { &depthRamp, &bodyRamp })
     {
@@ -131,7 +133,7 @@ void MixingDebleedEngine::setParameters (const Parameters& p) noexcept
 
     depthRamp.setTargetValue (clamp01 (p.debleedPercent * 0.01f * settings[cleanupPct] * 0.01f));
 
-    lookaheadSamples = std::clamp (p.lookaheadSamples, 0, std::max (0, (int) history.size() - 1));
+    lookaheadSamples = std::clamp (p.lookaheadSamples, 0, std::max (0, historyRecords - 1));
     attackSamples = p.attackSamples;
     confirmSamples = std::max (1, p.confirmSamples);
     releaseCoef = p.releaseCoef;

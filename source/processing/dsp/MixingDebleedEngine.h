@@ -107,7 +107,9 @@ private:
 
     void recomputeDerived() noexcept;
     void acceptOnset (std::int64_t position) noexcept;
-    size_t slot (std::int64_t position) const noexcept { return (size_t) (position % (std::int64_t) history.size()); }
+    // The rings hold a power of two of records, at least historyRecords, so that a slot is a mask and not a division;
+    // no record or window is read further back or ahead than historyRecords.
+    size_t slot (std::int64_t position) const noexcept { return (size_t) (position & slotMask); }
     Record& writeRecord (const DetectorInput&) noexcept;
 
     double sampleRate = 44100.0;
@@ -136,6 +138,8 @@ private:
 
     std::vector<Record> history;
     std::vector<Window> windows;
+    int historyRecords = 0;
+    std::int64_t slotMask = 0;
 
     std::int64_t levelPending = -1;
     bool levelArmed = true;

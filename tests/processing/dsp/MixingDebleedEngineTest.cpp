@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -98,6 +99,37 @@ TEST (MixingDebleedEngine, TheFirstSampleOfALevelCandidateConfirmsIt)
         for (int n = 0; n < 2000; ++n)
             peak = std::max (peak, probe.step (n == 500 ? 1.0f : (n > 500 ? 0.3f : 0.0f)));
         EXPECT_EQ (peak > 0.99f, opens) << confirm;
+    }
+}
+
+// The engine remembers 50 ms of detector records and 8 spare ones, 2408 at 48 kHz, so a lookahead reaches 2407
+// samples at most. Hits found over many passes through the rings each open the gate exactly a lookahead later,
+// also at the longest lookahead and when a longer one was asked for.
+TEST (MixingDebleedEngine, EveryHitOpensExactlyALookaheadLaterAcrossTheRings)
+{
+    constexpr int longestLookahead = 2407;
+    for (const auto& [requested, effective] :
+         { std::pair { lookahead, lookahead }, std::pair { longestLookahead, longestLookahead },
+           std::pair { 5000, longestLookahead } })
+    {
+        GateProbe probe (parameters (0.0f, 0, requested));
+        std::vector<int> hits;
+        for (int i = 0; i < 16; ++i)
+            hits.push_back (1000 + i * 3331);
+        std::vector<float> gain;
+        for (int n = 0; n < hits.back() + effective + 100; ++n)
+        {
+            const auto inHit = std::any_of (hits.begin(), hits.end(), [n] (int h) { return n >= h && n < h + 200; });
+            gain.push_back (probe.step (inHit ? 1.0f : 0.0f));
+        }
+        for (const auto hit : hits)
+        {
+            const auto onset = (size_t) (hit + effective);
+            EXPECT_LT (gain[onset - preOpen - 1], 1e-3f) << requested << ", hit at " << hit;
+            EXPECT_LT (gain[onset - 1], 1.0f) << requested << ", hit at " << hit;
+            EXPECT_EQ (gain[onset], 1.0f) << requested << ", hit at " << hit;
+        }
+        EXPECT_EQ (probe.engine.getLateOnsetCount(), 0) << requested;
     }
 }
 
