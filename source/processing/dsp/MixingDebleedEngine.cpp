@@ -28,6 +28,8 @@ constexpr float maximumReductionDb = 60.0f;
 constexpr float washFallToOnePercent = 4.6051702f;
 constexpr double washDecayToOnePercent = 4.605170186;
 constexpr float negligibleWashWeight = 1e-9f;
+// How much of a tail is kept; at the default settings the weight is negligible after about 0.2 s.
+constexpr double washTailKeptSeconds = 0.5;
 constexpr std::array<float, EngineBands::highBands> wireFloorShare { 0.85f, 0.55f, 0.25f };
 
 int roundSamples (double x) noexcept { return (int) std::lround (x); }
@@ -77,6 +79,8 @@ void MixingDebleedEngine::prepare (double newSampleRate)
     slotMask = (std::int64_t) capacity - 1;
     history.assign (capacity, Record {});
     windows.assign (capacity, Window {});
+    washTail.assign ((size_t) std::ceil (washTailKeptSeconds * sampleRate), WashTailEntry {});
+    washGeneration = 1;
 
     for (auto* ramp : { &depthRamp, &bodyRamp })
     {
@@ -163,6 +167,28 @@ void MixingDebleedEngine::recomputeDerived() noexcept
     bodyReleaseCoef = (float) std::exp (-1.0 / (settings[bodyRelease] * fs * 0.001));
     washDecayPerSample = (float) std::exp (-washDecayToOnePercent / (double) (holdSamples + wireSamples));
     washTailSpent = false;
+
+    if (++washGeneration == 0)
+    {
+        std::fill (washTail.begin(), washTail.end(), WashTailEntry {});
+        washGeneration = 1;
+    }
+}
+
+float MixingDebleedEngine::washTailWeight (std::int64_t j) noexcept
+{
+    const auto curve = [this, j]
+    {
+        return std::exp (-washFallToOnePercent
+                         * std::pow ((float) j / (float) (holdSamples + wireSamples), shapeExponent));
+    };
+    if (j >= (std::int64_t) washTail.size())
+        return curve();
+
+    auto& entry = washTail[(size_t) j];
+    if (entry.generation != washGeneration)
+        entry = { curve(), washGeneration };
+    return entry.weight;
 }
 
 void MixingDebleedEngine::setBodyBand() noexcept { bodyRamp.setTargetValue (settings[bodyAmount] * 0.01f); }
@@ -369,9 +395,7 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
             weight = 1.0f;
         else if (k > protectSamples && !washTailSpent)
         {
-            weight = std::exp (
-                -washFallToOnePercent
-                * std::pow ((float) (k - protectSamples) / (float) (holdSamples + wireSamples), shapeExponent));
+            weight = washTailWeight (k - protectSamples);
             // Past a billionth the weight can no longer move a band gain by more than rounding does.
             if (weight < negligibleWashWeight)
             {

@@ -106,6 +106,8 @@ private:
     };
 
     void recomputeDerived() noexcept;
+    // The wash weight j samples past the protected attack, for j >= 1.
+    float washTailWeight (std::int64_t j) noexcept;
     void acceptOnset (std::int64_t position) noexcept;
     // The rings hold a power of two of records, at least historyRecords, so that a slot is a mask and not a division;
     // no record or window is read further back or ahead than historyRecords.
@@ -162,6 +164,16 @@ private:
     float washWeight = 0.0f, washWeightDecay = 0.0f;
     // Once the wash weight of the tail has fallen to exactly 0 it stays there until the next onset.
     bool washTailSpent = false;
+
+    // Every hit's tail follows the same curve until the settings move, so each of its first samples is worked out
+    // once and kept, stamped with the generation of the settings it was worked out for.
+    struct WashTailEntry
+    {
+        float weight = 0.0f;
+        std::uint32_t generation = 0;
+    };
+    std::vector<WashTailEntry> washTail;
+    std::uint32_t washGeneration = 1;
     juce::SmoothedValue<float> depthRamp, bodyRamp;
     float bodyEnv = 0.0f;
 

@@ -212,3 +212,68 @@ TEST (MixingDebleedEngine, TheSharedBandFloorIsThePlainOne)
         ASSERT_NEAR (floor.evaluate (m, cleanup, depthGain), plain, 1e-6f * plain + 1e-12f) << m << " " << cleanup;
     }
 }
+
+// Each hit's wash tail follows one curve until the settings move, and the engine keeps the curve's samples once
+// worked out. An engine whose kept curve is warm from earlier hits, or stale from other settings, must play a run of
+// hits bit for bit as one that works every sample of the curve out afresh; with a long Hold the tail outlasts the
+// kept part of the curve too.
+TEST (MixingDebleedEngine, TheKeptWashTailPlaysAsTheCurveWorkedOutAfresh)
+{
+    const auto settingsFor = [] (float holdMs, float shapePercent)
+    {
+        auto p = parameters (100.0f);
+        p.holdMs = holdMs;
+        p.settings[(size_t) EngineValue::releaseShape] = shapePercent;
+        return p;
+    };
+    const auto play = [] (MixingDebleedEngine& engine, bool hits)
+    {
+        EngineBands bands;
+        MixingDebleedEngine::BandFloor floor;
+        std::vector<float> out;
+        for (int n = 0; n < 60000; ++n)
+        {
+            const auto inHit = hits && n % 19000 >= 2000 && n % 19000 < 2300;
+            const auto wash = (inHit ? 0.6f : 0.1f) * (float) std::sin (n * 1.3);
+            bands.high = { { { wash, wash }, { 0.7f * wash, wash }, { wash, 0.4f * wash } } };
+            bands.low = { 0.5f, 0.5f };
+            bands.dry = { 0.5f + 2.7f * wash, 0.5f + 2.4f * wash };
+            engine.detectOnsetByLevel ({ inHit ? 1.0f : 0.0f, 0.0f, threshold, threshold * 0.8f, true });
+            out.push_back (engine.processSample (bands, 2, 0.0f, 1.0f, floor).left);
+        }
+        return out;
+    };
+    // Runs the given settings without hits (or with hits under earlier settings) and then the hits from a reset.
+    const auto hitsAfter = [&] (const MixingDebleedEngine::Parameters& before, bool hitsBefore,
+                                const MixingDebleedEngine::Parameters& settings)
+    {
+        MixingDebleedEngine engine;
+        engine.prepare (fs);
+        engine.setParameters (before);
+        engine.setBodyBand();
+        play (engine, hitsBefore);
+        engine.setParameters (settings);
+        engine.setBodyBand();
+        engine.reset();
+        return play (engine, true);
+    };
+
+    const auto other = settingsFor (120.0f, 0.0f);
+    for (const auto& [holdMs, shapePercent] : { std::pair { 50.0f, 50.0f }, std::pair { 400.0f, 100.0f } })
+    {
+        const auto settings = settingsFor (holdMs, shapePercent);
+        const auto afresh = hitsAfter (settings, false, settings);
+        const auto warm = hitsAfter (settings, true, settings);
+        const auto stale = hitsAfter (other, true, settings);
+        const auto underOther = hitsAfter (other, false, other);
+        ASSERT_EQ (afresh.size(), warm.size());
+        int differsFromOther = 0;
+        for (size_t n = 0; n < afresh.size(); ++n)
+        {
+            ASSERT_EQ (warm[n], afresh[n]) << holdMs << " ms, sample " << n;
+            ASSERT_EQ (stale[n], afresh[n]) << holdMs << " ms, sample " << n;
+            differsFromOther += underOther[n] != afresh[n] ? 1 : 0;
+        }
+        EXPECT_GT (differsFromOther, 1000) << holdMs << " ms"; // the curve does shape the output
+    }
+}
