@@ -82,7 +82,7 @@ TEST (WaveformRing, RecordsWrapAroundTheEndOfStorageInOrder)
     EXPECT_EQ (ring.available(), 0);
 }
 
-TEST (WaveformRing, OneProducerAndOneConsumerLoseNothingAndKeepOrder)
+TEST (WaveformRingThreaded, OneProducerAndOneConsumerLoseNothingAndKeepOrder)
 {
     WaveformRing ring (1024);
     constexpr int total = 200'000;
