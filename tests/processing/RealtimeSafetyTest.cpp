@@ -9,7 +9,14 @@
 #include <cerrno>
 
 // Every heap call and every mutex lock of the process passes through here, so that a test can watch one
-// stretch of one thread. The real work stays glibc's.
+// stretch of one thread. The real work stays glibc's. Under a sanitizer the heap and the locks are the
+// sanitizer's own and must not be replaced, so there the watch is left out and its tests are skipped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MURL_WATCH_HEAP_AND_LOCKS 0
+#else
+#define MURL_WATCH_HEAP_AND_LOCKS 1
+#endif
+
 extern "C"
 {
     void* __libc_malloc (std::size_t) noexcept;
@@ -26,6 +33,7 @@ std::atomic<int> heapCalls { 0 };
 std::atomic<int> lockCalls { 0 };
 void* volatile allocationSink = nullptr;
 
+#if MURL_WATCH_HEAP_AND_LOCKS
 void noteHeapCall() noexcept
 {
     if (watching)
@@ -34,6 +42,7 @@ void noteHeapCall() noexcept
 
 using MutexLock = int (*) (pthread_mutex_t*);
 MutexLock realMutexLock = nullptr;
+#endif
 
 // Only around the audio callback: a failed expectation may allocate as it likes.
 struct AudioThreadWatch
@@ -43,6 +52,7 @@ struct AudioThreadWatch
 };
 } // namespace
 
+#if MURL_WATCH_HEAP_AND_LOCKS
 extern "C"
 {
     void* malloc (std::size_t size) noexcept
@@ -98,6 +108,7 @@ extern "C"
         return realMutexLock (mutex);
     }
 }
+#endif
 
 namespace
 {
@@ -177,6 +188,9 @@ void moveEverything (ProcessorHarness& h, int step, juce::Random& random)
 
 TEST (RealtimeSafety, TheAudioThreadNeitherAllocatesNorLocksWhileEverythingMoves)
 {
+#if !MURL_WATCH_HEAP_AND_LOCKS
+    GTEST_SKIP() << "the sanitizer owns the heap and the locks";
+#endif
     ProcessorHarness harness (48000.0, 512);
     harness.prepare();
     harness.processor.addWaveformViewer();
@@ -218,6 +232,9 @@ TEST (RealtimeSafety, TheAudioThreadNeitherAllocatesNorLocksWhileEverythingMoves
 // The watch itself must see what it is meant to see, or the test above proves nothing.
 TEST (RealtimeSafety, TheWatchSeesAnAllocationAndALock)
 {
+#if !MURL_WATCH_HEAP_AND_LOCKS
+    GTEST_SKIP() << "the sanitizer owns the heap and the locks";
+#endif
     heapCalls = 0;
     lockCalls = 0;
     {
