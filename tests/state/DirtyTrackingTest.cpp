@@ -116,7 +116,12 @@ TEST_F (DirtyTracking, AwayAndBackGivesOneNotificationEach)
     processor.removeChangeListener (&counter);
 }
 
-TEST_F (DirtyTracking, ChangesOnTwoThreadsAtOnceBothLand)
+// The same fixture under the suite name that selects tests with threads of their own for ThreadSanitizer.
+class DirtyTrackingThreaded : public DirtyTracking
+{
+};
+
+TEST_F (DirtyTrackingThreaded, ChangesOnTwoThreadsAtOnceBothLand)
 {
     const auto inBaseline = parameter (processor, "In").getValue();
     const auto outBaseline = parameter (processor, "Out").getValue();
