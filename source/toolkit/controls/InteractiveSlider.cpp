@@ -356,7 +356,11 @@ void InteractiveSlider::applyTypedValue()
         setValue (typed, juce::sendNotificationSync);
 
     editApplied = true;
-    inlineEditor->hideEditor (true);
+    // Hiding the field would delete it inside its own key handler, which reads its members after this returns.
+    // The knob lets go of it now instead and deletes it, field and all, on a later turn of the message loop.
+    if (auto* label = inlineEditor.getComponent())
+        label->onEditorHide = nullptr;
+    finishInlineEdit();
 }
 
 void InteractiveSlider::finishInlineEdit()
