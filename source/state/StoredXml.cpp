@@ -462,8 +462,14 @@ std::unique_ptr<juce::XmlElement> parseStoredXmlBinary (const void* data, size_t
 
     const auto available = sizeInBytes - binaryXmlHeaderBytes;
     const auto length = juce::jmin (available, (size_t) declaredLength);
-    return parseStoredXml (
-        juce::String::fromUTF8 (static_cast<const char*> (data) + binaryXmlHeaderBytes, (int) length));
+    const auto* text = static_cast<const char*> (data) + binaryXmlHeaderBytes;
+
+    // The framework's strings step through UTF-8 by each sequence's lead byte, so a broken or cut-off sequence
+    // would be read past the end of the block: such a state is refused before it becomes a string.
+    if (!juce::CharPointer_UTF8::isValidString (text, (int) length))
+        return {};
+
+    return parseStoredXml (juce::String::fromUTF8 (text, (int) length));
 }
 
 bool decodeBase64Block (const juce::String& text, juce::MemoryBlock& destination)
