@@ -25,8 +25,8 @@ namespace
 {
 constexpr std::uint32_t seed = 0x4d55524cu;
 constexpr int instanceCount = 3;
-constexpr int blocksPerRound = 120;      // at least, for each instance in each round
-constexpr int actionsPerRound = 16;      // of the message thread, while the audio threads play
+constexpr int blocksPerRound = 120;  // at least, for each instance in each round
+constexpr int actionsPerRound = 16;  // of the message thread, while the audio threads play
 constexpr int largestBlock = 70'000; // past the smallest chunk of 32768, so a block is cut into chunks
 constexpr float loudestInput = 2.0f; // +6 dBFS: rough hosts and hot tracks go past full scale
 
@@ -114,14 +114,22 @@ int roughBlockLength (std::mt19937& random, int announced)
 {
     switch (std::uniform_int_distribution<int> (0, 7) (random))
     {
-        case 0: return 0;
-        case 1: return 1;
-        case 2: return 2 * std::uniform_int_distribution<int> (1, 200) (random) + 1;
-        case 3: return announced;
-        case 4: return announced + 2 * std::uniform_int_distribution<int> (0, 20) (random) + 1;
-        case 5: return juce::jmin (largestBlock, announced * 3);
-        case 6: return std::uniform_int_distribution<int> (32'769, largestBlock) (random);
-        default: return std::uniform_int_distribution<int> (2, juce::jmax (2, announced)) (random);
+        case 0:
+            return 0;
+        case 1:
+            return 1;
+        case 2:
+            return 2 * std::uniform_int_distribution<int> (1, 200) (random) + 1;
+        case 3:
+            return announced;
+        case 4:
+            return announced + 2 * std::uniform_int_distribution<int> (0, 20) (random) + 1;
+        case 5:
+            return juce::jmin (largestBlock, announced * 3);
+        case 6:
+            return std::uniform_int_distribution<int> (32'769, largestBlock) (random);
+        default:
+            return std::uniform_int_distribution<int> (2, juce::jmax (2, announced)) (random);
     }
 }
 
@@ -261,7 +269,7 @@ public:
     {
         const auto which = std::uniform_int_distribution<std::size_t> (0, instances.size() - 1) (random);
         auto& processor = *instances[which]->processor;
-        switch (std::uniform_int_distribution<int> (0, 3) (random))
+        switch (std::uniform_int_distribution<int> (0, 6) (random))
         {
             case 0:
                 processor.getStateInformation (saved[which]);
@@ -274,8 +282,30 @@ public:
                     ++actions.restores;
                 }
                 break;
-            case 2: toggleWindow (which); break;
-            default: break;
+            case 2:
+                toggleWindow (which);
+                break;
+            case 3:
+                if (processor.isSlotAActive())
+                    processor.activateSlotB();
+                else
+                    processor.activateSlotA();
+                ++actions.slotSwitches;
+                break;
+            case 4:
+                loadSomePreset (processor);
+                break;
+            case 5:
+            {
+                // The advanced panel writes its values on the message thread while the audio thread reads them.
+                const auto& row
+                    = tuningRows[std::uniform_int_distribution<std::size_t> (0, tuningRows.size() - 1) (random)];
+                processor.setTuningValue (row.id,
+                                          std::uniform_real_distribution<float> (row.minimum, row.maximum) (random));
+                break;
+            }
+            default:
+                break;
         }
         testing_support::pumpMessages (2);
     }
@@ -292,9 +322,25 @@ public:
         int saves = 0;
         int restores = 0;
         int windowsOpened = 0;
+        int slotSwitches = 0;
+        int presetsLoaded = 0;
     } actions;
 
 private:
+    // As the window loads one: the whole load under the state lock.
+    void loadSomePreset (MURLAPAudioProcessor& processor)
+    {
+        auto& library = processor.getPresetLibrary();
+        const auto ids = library.listPresetIds();
+        if (ids.isEmpty())
+            return;
+        const auto id = ids[std::uniform_int_distribution<int> (0, ids.size() - 1) (random)];
+        const juce::ScopedLock lock (processor.stateLock);
+        const auto file = library.resolvePresetFile (id);
+        if (file.isNotEmpty() && library.loadPresetFile (file))
+            ++actions.presetsLoaded;
+    }
+
     void toggleWindow (std::size_t which)
     {
         auto& editor = editors[which];
@@ -303,6 +349,8 @@ private:
             editor.reset();
             return;
         }
+        if (windowIsFrameworkStandIn())
+            return;
         editor.reset (instances[which]->processor->createEditorIfNeeded());
         if (editor == nullptr)
             return;
@@ -311,6 +359,26 @@ private:
         ++actions.windowsOpened;
     }
 
+public:
+    // JUCE's generic editor stands in while the plug-in has no window of its own. Its components add themselves
+    // as parameter listeners while automation on the audio thread walks those lists, a race inside JUCE that
+    // ThreadSanitizer reports; under it the stand-in is not opened.
+    static bool windowIsFrameworkStandIn()
+    {
+#if defined(__SANITIZE_THREAD__)
+        static const auto standIn = []
+        {
+            MURLAPAudioProcessor probe;
+            const std::unique_ptr<juce::AudioProcessorEditor> window (probe.createEditor());
+            return dynamic_cast<juce::GenericAudioProcessorEditor*> (window.get()) != nullptr;
+        }();
+        return standIn;
+#else
+        return false;
+#endif
+    }
+
+private:
     std::vector<std::unique_ptr<PlayedInstance>>& instances;
     std::mt19937 random;
     std::vector<juce::MemoryBlock> saved;
@@ -364,6 +432,47 @@ TEST (HostStressThreaded, SeveralInstancesSurviveARoughHost)
     for (auto& instance : instances)
         EXPECT_GE (instance->blocksPlayed.load(), static_cast<long> (blocksPerRound * preparations.size()));
     EXPECT_GT (messageThread.actions.saves, 0);
-    EXPECT_GT (messageThread.actions.windowsOpened, 0);
+    EXPECT_GT (messageThread.actions.restores, 0);
+    if (!MessageThreadActions::windowIsFrameworkStandIn())
+    {
+        EXPECT_GT (messageThread.actions.windowsOpened, 0);
+    }
+    EXPECT_GT (messageThread.actions.slotSwitches, 0);
+    EXPECT_GT (messageThread.actions.presetsLoaded, 0);
+
+    // What each instance saves last, after all that, comes back whole in a fresh instance.
+    for (std::size_t i = 0; i < instances.size(); ++i)
+    {
+        auto& played = *instances[i]->processor;
+        juce::MemoryBlock last;
+        played.getStateInformation (last);
+
+        MURLAPAudioProcessor fresh;
+        fresh.setStateInformation (last.getData(), static_cast<int> (last.getSize()));
+        for (auto* parameter : played.getParameters())
+        {
+            const auto* named = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ASSERT_NE (named, nullptr);
+            // Compared as real values: a switch automated to 0.8 is saved, and restored, as on.
+            const auto* restored = fresh.apvts.getParameter (named->getParameterID());
+            EXPECT_FLOAT_EQ (restored->convertFrom0to1 (restored->getValue()),
+                             named->convertFrom0to1 (named->getValue()))
+                << "instance " << i << ", " << named->getParameterID();
+        }
+        EXPECT_EQ (fresh.isSlotAActive(), played.isSlotAActive()) << "instance " << i;
+        for (int slot = 0; slot < 2; ++slot)
+            EXPECT_EQ (fresh.getSlotPresetPath (slot), played.getSlotPresetPath (slot)) << "instance " << i;
+
+        juce::MemoryBlock again;
+        fresh.getStateInformation (again);
+        const auto before = juce::AudioProcessor::getXmlFromBinary (last.getData(), static_cast<int> (last.getSize()));
+        const auto after = juce::AudioProcessor::getXmlFromBinary (again.getData(), static_cast<int> (again.getSize()));
+        ASSERT_NE (before, nullptr) << "instance " << i;
+        ASSERT_NE (after, nullptr) << "instance " << i;
+        EXPECT_TRUE (after->isEquivalentTo (before.get(), false))
+            << "instance " << i << "\nsaved:\n"
+            << before->toString() << "\nrestored and saved again:\n"
+            << after->toString();
+    }
 }
 } // namespace
