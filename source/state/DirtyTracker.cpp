@@ -39,8 +39,17 @@ void DirtyTracker::parameterChanged (const juce::String& parameterId, StateSlot&
             written = match ? (mask & ~bit) : (mask | bit);
         while (!slot.dirtyMask.compare_exchange_weak (mask, written));
 
-        if (slot.dirty.exchange (written != 0) != (written != 0))
-            notify.stateChanged();
+        // The flag follows the mask as it stands, not as this thread left it: another thread may have moved the
+        // mask since. Whoever writes the flag last checks that the mask held still meanwhile.
+        for (;;)
+        {
+            const auto settled = slot.dirtyMask.load();
+            const bool dirty = settled != 0;
+            if (slot.dirty.exchange (dirty) != dirty)
+                notify.stateChanged();
+            if (slot.dirtyMask.load() == settled)
+                break;
+        }
     }
     catch (...)
     {
