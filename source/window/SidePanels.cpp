@@ -65,7 +65,7 @@ void SidePanels::addPanelsTo (juce::Component& window, juce::Component& advanced
     window.addChildComponent (menuDismissOverlay);
     makeTransparent (menuDismissOverlay);
     menuDismissOverlay.setInterceptsMouseClicks (true, false);
-    menuDismissOverlay.setLookAndFeel (&transparentButtonLookAndFeel);
+    menuDismissOverlay.setLookAndFeel (&transparentButtonLookAndFeel());
     menuDismissOverlay.onClick = [this] { dismissMenuPanel(); };
 
     window.addAndMakeVisible (menuHitbox);

@@ -3,7 +3,11 @@
 #include "toolkit/controls/KorvelPanelToggleHitboxButton.h"
 #include "toolkit/look/Palette.h"
 
-TransparentButtonLNF transparentButtonLookAndFeel;
+TransparentButtonLNF& transparentButtonLookAndFeel()
+{
+    static TransparentButtonLNF look;
+    return look;
+}
 
 namespace
 {

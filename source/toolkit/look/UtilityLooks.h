@@ -24,9 +24,10 @@ public:
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) override { }
 };
 
-// One for the whole module: made when the module loads and destroyed when it unloads. It holds no resources,
-// so it outlives every window safely, and the framework shutting down between two windows leaves it untouched.
-extern TransparentButtonLNF transparentButtonLookAndFeel;
+// One for the whole module: made on first use, never while the module's globals are still being built (the
+// framework's colours among them), and destroyed when the module unloads. It holds no resources, so it outlives
+// every window safely, and the framework shutting down between two windows leaves it untouched.
+TransparentButtonLNF& transparentButtonLookAndFeel();
 
 // Call-out boxes whose content draws itself: no box, no arrow, no border.
 class TransparentCalloutLaf_Global : public KorGlobalLNF

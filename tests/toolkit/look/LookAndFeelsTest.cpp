@@ -161,7 +161,7 @@ TEST (KorvelHitboxLNF, OtherButtonsAreVeiledOnlyWhileHighlightedOrDown)
 TEST (TransparentButtonLNF, DrawsNothing)
 {
     juce::TextButton button { "dismiss" };
-    button.setLookAndFeel (&transparentButtonLookAndFeel);
+    button.setLookAndFeel (&transparentButtonLookAndFeel());
     button.setSize (50, 30);
     button.setToggleState (true, juce::dontSendNotification);
     EXPECT_TRUE (drawnArea (render (button)).isEmpty());

@@ -42,7 +42,7 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 TEST (ProcessLifetime, EmbeddedFacesShadowsAndTheStaticLookSurviveAFrameworkRestart)
 {
     juce::TextButton dismiss { "dismiss" };
-    dismiss.setLookAndFeel (&transparentButtonLookAndFeel);
+    dismiss.setLookAndFeel (&transparentButtonLookAndFeel());
     dismiss.setLookAndFeel (nullptr);
 
     const auto medium = EmbeddedFonts::montserratMedium();
@@ -61,7 +61,7 @@ TEST (ProcessLifetime, EmbeddedFacesShadowsAndTheStaticLookSurviveAFrameworkRest
     PlumoLookAndFeel look;
     EXPECT_EQ (look.getTypefaceForFont (juce::Font { juce::FontOptions { "Jost", 12.0f, juce::Font::plain } }),
                EmbeddedFonts::jostBlack());
-    dismiss.setLookAndFeel (&transparentButtonLookAndFeel);
-    EXPECT_EQ (&dismiss.getLookAndFeel(), &transparentButtonLookAndFeel);
+    dismiss.setLookAndFeel (&transparentButtonLookAndFeel());
+    EXPECT_EQ (&dismiss.getLookAndFeel(), &transparentButtonLookAndFeel());
     dismiss.setLookAndFeel (nullptr);
 }
