@@ -7,7 +7,7 @@
 namespace korvel::state
 {
 ABSlots::ABSlots (juce::AudioProcessorValueTreeState& parameters, juce::CriticalSection& stateLock,
-                  DirtyTracker::Notifications notifications)
+                  const DirtyTracker::Notifications& notifications)
     : apvts (parameters)
     , lock (stateLock)
     , notify (notifications)
@@ -228,6 +228,7 @@ float ABSlots::getSlotBaselineValue (int slot, int index) const noexcept
 std::vector<float> ABSlots::getSlotBaseline (int slot) const
 {
     std::vector<float> values;
+    values.reserve ((size_t) watchedCount);
 
     for (int index = 0; index < watchedCount; ++index)
         values.push_back (getSlotBaselineValue (slot, index));

@@ -16,7 +16,7 @@ class ABSlots
 {
 public:
     ABSlots (juce::AudioProcessorValueTreeState& parameters, juce::CriticalSection& stateLock,
-             DirtyTracker::Notifications notifications);
+             const DirtyTracker::Notifications& notifications);
 
     static int clampSlot (int slot) noexcept { return juce::jlimit (0, 1, slot); }
 
