@@ -3,6 +3,7 @@
 #include "platform/AppDataFolder.h"
 #include "platform/Clock.h"
 #include "processing/MURLAPAudioProcessor.h"
+#include "support/TemporaryAppData.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,21 +11,7 @@
 
 namespace state_testing
 {
-// An application-data folder of the test's own, empty at the start and removed at the end.
-class TemporaryAppData
-{
-public:
-    TemporaryAppData() { folder.getFile().createDirectory(); }
-    ~TemporaryAppData() { folder.getFile().deleteRecursively(); }
-
-    juce::File base() const { return folder.getFile(); }
-    juce::File presetsRoot() const { return base().getChildFile ("Korvel/MURL/Presets"); }
-
-private:
-    juce::TemporaryFile folder;
-    korvel::platform::FixedAppDataFolder fixed { folder.getFile() };
-    korvel::platform::AppDataFolders::ScopedReplacement useIt { fixed };
-};
+using testing_support::TemporaryAppData;
 
 // A millisecond counter that moves only when the test says so.
 class ManualClock final : public korvel::platform::Clock

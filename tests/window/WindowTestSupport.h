@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/WebBrowser.h"
 #include "processing/MURLAPAudioProcessor.h"
+#include "support/TemporaryAppData.h"
 #include "toolkit/ControlDriver.h"
 #include "window/MURLAPAudioProcessorEditor.h"
 #include "window/Shortcuts.h"
@@ -13,22 +14,7 @@
 
 namespace window_testing
 {
-// An application-data folder of the test's own, so that presets saved or deleted by a test never touch a
-// user's, removed at the end.
-class TemporaryAppData
-{
-public:
-    TemporaryAppData() { folder.getFile().createDirectory(); }
-    ~TemporaryAppData() { folder.getFile().deleteRecursively(); }
-
-    juce::File presetsRoot() const { return folder.getFile().getChildFile ("Korvel/MURL/Presets"); }
-    juce::File userFolder() const { return presetsRoot().getChildFile ("User"); }
-
-private:
-    juce::TemporaryFile folder;
-    korvel::platform::FixedAppDataFolder fixed { folder.getFile() };
-    korvel::platform::AppDataFolders::ScopedReplacement useIt { fixed };
-};
+using testing_support::TemporaryAppData;
 
 // A millisecond counter that moves only when the test says so, for the window's 60 ms and 220 ms windows.
 class ManualClock final : public korvel::platform::Clock
