@@ -3,6 +3,7 @@
 #include "toolkit/controls/BarButton.h"
 #include "toolkit/controls/InteractiveSlider.h"
 #include "toolkit/look/EmbeddedFonts.h"
+#include "toolkit/look/Palette.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ void setLabel (juce::Label& label, juce::Component& parent, const juce::String& 
     parent.addAndMakeVisible (label);
     label.setText (text, juce::dontSendNotification);
     label.setFont (EmbeddedFonts::mediumFontNoFallback (height));
-    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    label.setColour (juce::Label::textColourId, KorColours::white);
     label.setJustificationType (justification);
     label.setInterceptsMouseClicks (false, false);
 }
@@ -36,7 +37,7 @@ void ControlRecipes::setUpMainKnob (InteractiveSlider& knob, juce::Component& pa
     setUpRotary (knob, parent);
     knob.getProperties().set ("knob_type", knobType);
     knob.setValueFontHeight (valueFontHeight);
-    knob.setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
+    knob.setColour (juce::Slider::textBoxTextColourId, KorColours::white);
 }
 
 void ControlRecipes::setUpAdvancedKnob (InteractiveSlider& knob, juce::Component& parent, const AdvancedKnobSpec& spec)
@@ -47,7 +48,7 @@ void ControlRecipes::setUpAdvancedKnob (InteractiveSlider& knob, juce::Component
     knob.setFixedValueFont();
     knob.alwaysShowValue = true;
     knob.resetValueFade();
-    knob.setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
+    knob.setColour (juce::Slider::textBoxTextColourId, KorColours::white);
     knob.setRange (spec.minimum, spec.maximum, spec.step);
     knob.setValue (spec.value, juce::dontSendNotification);
     knob.setTextValueSuffix (spec.suffix);
@@ -81,7 +82,7 @@ void ControlRecipes::applyPercentReadout (InteractiveSlider& knob)
 
 void ControlRecipes::useBlackValueText (InteractiveSlider& knob)
 {
-    knob.setColour (juce::Slider::textBoxTextColourId, juce::Colours::black);
+    knob.setColour (juce::Slider::textBoxTextColourId, KorColours::black);
 }
 
 void ControlRecipes::setUpKnobLabel (juce::Label& label, juce::Component& parent, const juce::String& text)

@@ -3,6 +3,7 @@
 #include "processing/MURLAPAudioProcessor.h"
 #include "toolkit/automation/KorAaxAutomation.h"
 #include "toolkit/look/EmbeddedFonts.h"
+#include "toolkit/look/Palette.h"
 #include "window/ControlRecipes.h"
 #include "window/EditorLayout.h"
 
@@ -11,8 +12,6 @@ namespace
 constexpr int fadeMs = 250;
 constexpr float menuFontHeight = 15.0f;
 constexpr float captionFontHeight = 16.0f;
-const juce::Colour captionColour { 0xFFCECDC9 };
-const juce::Colour versionColour { 0xFFD368AC };
 
 juce::Font menuFont() { return EmbeddedFonts::mediumFontNoFallback (menuFontHeight); }
 
@@ -21,7 +20,7 @@ void makeTransparent (juce::Button& button)
     button.setButtonText ({});
     for (auto id : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
                      juce::TextButton::textColourOffId, juce::TextButton::textColourOnId })
-        button.setColour (id, juce::Colours::transparentBlack);
+        button.setColour (id, KorColours::transparent);
     button.setWantsKeyboardFocus (false);
 }
 
@@ -108,7 +107,7 @@ void SidePanels::addPanelsTo (juce::Component& window, juce::Component& advanced
         sidechainPanel.addAndMakeVisible (label);
         label.setText (captions[i], juce::dontSendNotification);
         label.setFont (EmbeddedFonts::mediumFontNoFallback (captionFontHeight));
-        label.setColour (juce::Label::textColourId, captionColour);
+        label.setColour (juce::Label::textColourId, KorColours::detectorLine);
         label.setJustificationType (juce::Justification::centred);
     }
 
@@ -126,7 +125,7 @@ void SidePanels::addPanelsTo (juce::Component& window, juce::Component& advanced
     sidechainPanel.addAndMakeVisible (versionLabel);
     versionLabel.setText ("MURL v" JucePlugin_VersionString, juce::dontSendNotification);
     versionLabel.setFont (EmbeddedFonts::boldFontNoFallback (captionFontHeight));
-    versionLabel.setColour (juce::Label::textColourId, versionColour);
+    versionLabel.setColour (juce::Label::textColourId, KorColours::accent);
     versionLabel.setJustificationType (juce::Justification::centred);
     versionLabel.setInterceptsMouseClicks (false, false);
 

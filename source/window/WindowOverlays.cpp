@@ -1,6 +1,7 @@
 #include "window/WindowOverlays.h"
 
 #include "toolkit/controls/BarButton.h"
+#include "toolkit/look/Palette.h"
 #include "window/EditorLayout.h"
 #include "window/OverlayStack.h"
 
@@ -23,12 +24,12 @@ void WindowOverlays::addTo (juce::Component& parent)
 {
     parent.addChildComponent (bypassOverlay);
     bypassOverlay.setInterceptsMouseClicks (false, false);
-    bypassOverlay.setFillColour (juce::Colours::black);
+    bypassOverlay.setFillColour (KorColours::black);
     bypassOverlay.setCornerRadius (0.0f);
     bypassOverlay.setWantsKeyboardFocus (true);
 
     parent.addChildComponent (presetFlashOverlay);
-    presetFlashOverlay.setFillColour (juce::Colours::white);
+    presetFlashOverlay.setFillColour (KorColours::white);
     presetFlashOverlay.setCornerRadius (defaultCornerRadius);
     presetFlashOverlay.setRoundedCorners (false, false, false, false);
 }
@@ -68,7 +69,7 @@ void WindowOverlays::pulse (EphemeralOverlay& overlay, int riseMs, int fallMs, f
 
 void WindowOverlays::flashButton (juce::Component& button, float strength, int pulses)
 {
-    flashOverlay.setFillColour (juce::Colours::white);
+    flashOverlay.setFillColour (KorColours::white);
     if (auto* bar = dynamic_cast<BarButton*> (&button))
     {
         const auto corners = bar->getRoundedCorners();

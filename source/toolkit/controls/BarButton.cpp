@@ -22,7 +22,7 @@ ToggleColours makeToggleColours (bool on)
     if (on)
         return { KorColours::accent, KorColours::white, KorColours::accentHover };
 
-    return { KorColours::track, KorColours::white, KorColours::mid };
+    return { KorColours::flatFill, KorColours::white, KorColours::defaultFill };
 }
 
 BarButton::BarButton (const juce::String& name, const juce::Font& buttonFont)
@@ -165,11 +165,11 @@ void BarButton::timerCallback()
 // Fills the body in the button's style and returns the colour its text is drawn in.
 juce::Colour BarButton::styleFillAndText (juce::Graphics& g, bool enabled, bool on) const
 {
-    const auto lightWhenOn = enabled && (on || lightText) ? KorColours::lightText : KorColours::darkText;
+    const auto lightWhenOn = enabled && (on || lightText) ? KorColours::lightText : KorColours::nearBlack;
 
     if (getProperties()[roleProperty].toString() == "mode")
     {
-        fillShape (g, on ? KorColours::accent : KorColours::slate);
+        fillShape (g, on ? KorColours::accent : KorColours::modeButtonFill);
 
         if (enabled && highlight > visibleHighlight)
             fillShape (g, KorColours::white.withAlpha (highlight * modeHighlightStrength));
@@ -179,7 +179,7 @@ juce::Colour BarButton::styleFillAndText (juce::Graphics& g, bool enabled, bool 
 
     if (flatStyle)
     {
-        auto fill = customColours ? customFill : KorColours::track;
+        auto fill = customColours ? customFill : KorColours::flatFill;
         const auto textColour = customColours ? customText : KorColours::white;
         const auto* hoverValue = getProperties().getVarPointer (hoverColourProperty);
         const auto hover = hoverValue != nullptr ? juce::Colour ((juce::uint32) (int) *hoverValue) : KorColours::accent;
@@ -190,7 +190,7 @@ juce::Colour BarButton::styleFillAndText (juce::Graphics& g, bool enabled, bool 
         fillShape (g, fill);
 
         if (!enabled)
-            return KorColours::darkText;
+            return KorColours::nearBlack;
 
         return lightText ? KorColours::white : textColour;
     }
@@ -198,11 +198,11 @@ juce::Colour BarButton::styleFillAndText (juce::Graphics& g, bool enabled, bool 
     if (blendStyle)
     {
         const auto amount = enabled ? juce::jlimit (0.0f, 1.0f, highlight) : 0.0f;
-        fillShape (g, KorColours::blendLow.interpolatedWith (KorColours::mid, amount));
+        fillShape (g, KorColours::blendLow.interpolatedWith (KorColours::defaultFill, amount));
         return lightWhenOn;
     }
 
-    fillShape (g, KorColours::mid);
+    fillShape (g, KorColours::defaultFill);
     return lightWhenOn;
 }
 
@@ -235,7 +235,7 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
         else
             path.addRectangle (area);
 
-        g.setColour (KorColours::darkText);
+        g.setColour (KorColours::nearBlack);
         g.strokePath (
             path, juce::PathStrokeType { outlineWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
     }

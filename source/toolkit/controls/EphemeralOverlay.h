@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/look/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A layer that lets every click through and fades in and out over the window: the bypass dimmer and the flashes
@@ -52,10 +54,12 @@ public:
 private:
     void setAlphaByte (float alpha);
 
+    static constexpr juce::uint8 defaultFillAlpha = 0x33;
+
     float cornerRadius = 12.0f;
     bool roundTopLeft = true, roundTopRight = true, roundBottomLeft = true, roundBottomRight = true;
     bool usePanelStyle = false;
-    juce::Colour fillColour { 0x33FFFFFF };
+    juce::Colour fillColour = KorColours::white.withAlpha (defaultFillAlpha);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EphemeralOverlay)
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "toolkit/look/EmbeddedFonts.h"
+#include "toolkit/look/Palette.h"
 
 #include <charconv>
 #include <cmath>
@@ -406,7 +407,7 @@ InteractiveSlider::InlineEditLabel::InlineEditLabel (juce::Colour textColour, ju
     , editorTextColour (textColour)
     , valueFont (valueFontToUse)
 {
-    setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    setColour (juce::Label::outlineColourId, KorColours::transparent);
     setColour (juce::Label::textColourId, editorTextColour);
     setJustificationType (juce::Justification::centred);
     setFont (valueFont);
@@ -418,7 +419,7 @@ juce::TextEditor* InteractiveSlider::InlineEditLabel::createEditorComponent()
 
     for (const auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
                            juce::TextEditor::focusedOutlineColourId, juce::TextEditor::highlightColourId })
-        field->setColour (id, juce::Colours::transparentBlack);
+        field->setColour (id, KorColours::transparent);
 
     field->setColour (juce::TextEditor::textColourId, editorTextColour);
     field->setColour (juce::TextEditor::highlightedTextColourId, editorTextColour);

@@ -12,7 +12,7 @@ void LearnProgressBar::paint (juce::Graphics& g)
 {
     const auto width = (float) getWidth(), height = (float) getHeight();
 
-    g.setColour (KorColours::track);
+    g.setColour (KorColours::flatFill);
     g.fillRoundedRectangle (0.0f, 0.0f, width, height, barCornerRadius);
 
     if (progress > visibleProgress)

@@ -1,18 +1,13 @@
 #include "toolkit/dialogs/DialogContents.h"
 
 #include "toolkit/look/EmbeddedFonts.h"
+#include "toolkit/look/Palette.h"
 #include "toolkit/look/PanelRenderer.h"
 
 namespace KorDialog
 {
 namespace
 {
-const juce::Colour headerText { 0xFFF2F0E9 };
-const juce::Colour fieldBackground { 0xFF2D2D2D };
-const juce::Colour fieldSelection { 0x42D368AC };
-const juce::Colour fieldCaret { 0xFFD368AC };
-const juce::Colour fieldScrollTrack { 0xFF383838 };
-
 const juce::String headerTextValue { "Korvel  |" };
 constexpr float dialogTextHeight = 16.0f;
 constexpr float presetMessageHeight = 15.0f;
@@ -35,7 +30,7 @@ void setUpHeader (juce::Component& owner, juce::Label& header, juce::Label& titl
 
     for (auto* label : { &header, &title })
     {
-        label->setColour (juce::Label::textColourId, headerText);
+        label->setColour (juce::Label::textColourId, KorColours::lightText);
         label->setJustificationType (juce::Justification::centredLeft);
         owner.addAndMakeVisible (*label);
     }
@@ -44,7 +39,7 @@ void setUpHeader (juce::Component& owner, juce::Label& header, juce::Label& titl
 void setUpMessage (juce::Component& owner, korvel::ui::ModalMessageLabel& label, const juce::String& message)
 {
     label.setFont (dialogFont());
-    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    label.setColour (juce::Label::textColourId, KorColours::white);
     label.setJustificationType (juce::Justification::centred);
     label.setText (message, juce::dontSendNotification);
     owner.addAndMakeVisible (label);
@@ -155,15 +150,15 @@ TextInputContent::TextInputContent (const juce::String& title, const juce::Strin
     textField.applyFontToAllText (dialogFont());
     textField.setJustification (juce::Justification::centred);
     textField.setText (initialText, false);
-    textField.setColour (juce::TextEditor::backgroundColourId, fieldBackground);
-    textField.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-    textField.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
-    textField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    textField.setColour (juce::TextEditor::highlightColourId, fieldSelection);
-    textField.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
-    textField.setColour (juce::CaretComponent::caretColourId, fieldCaret);
-    textField.setColour (juce::ScrollBar::thumbColourId, juce::Colours::white.withAlpha ((juce::uint8) 128));
-    textField.setColour (juce::ScrollBar::trackColourId, fieldScrollTrack);
+    textField.setColour (juce::TextEditor::backgroundColourId, KorColours::flatFill);
+    textField.setColour (juce::TextEditor::textColourId, KorColours::white);
+    textField.setColour (juce::TextEditor::outlineColourId, KorColours::transparent);
+    textField.setColour (juce::TextEditor::focusedOutlineColourId, KorColours::transparent);
+    textField.setColour (juce::TextEditor::highlightColourId, KorColours::textSelection);
+    textField.setColour (juce::TextEditor::highlightedTextColourId, KorColours::white);
+    textField.setColour (juce::CaretComponent::caretColourId, KorColours::accent);
+    textField.setColour (juce::ScrollBar::thumbColourId, KorColours::scrollThumb);
+    textField.setColour (juce::ScrollBar::trackColourId, KorColours::blendLow);
     textField.onReturn = [this]
     {
         if (submit)

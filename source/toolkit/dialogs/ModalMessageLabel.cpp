@@ -1,5 +1,6 @@
 #include "toolkit/dialogs/ModalMessageLabel.h"
 
+#include "toolkit/look/Palette.h"
 #include <cmath>
 
 namespace korvel::ui
@@ -16,8 +17,8 @@ ModalMessageLabel::ModalMessageLabel()
     setWantsKeyboardFocus (false);
 
     addChildComponent (scrollBar);
-    scrollBar.setColour (juce::ScrollBar::thumbColourId, juce::Colours::white.withAlpha ((juce::uint8) 128));
-    scrollBar.setColour (juce::ScrollBar::trackColourId, juce::Colours::transparentBlack);
+    scrollBar.setColour (juce::ScrollBar::thumbColourId, KorColours::scrollThumb);
+    scrollBar.setColour (juce::ScrollBar::trackColourId, KorColours::transparent);
     scrollBar.setSingleStepSize (scrollSingleStep);
     scrollBar.addListener (this);
 }

@@ -1,6 +1,7 @@
 #include "toolkit/dialogs/ModalTransitionHost.h"
 
 #include "platform/Clock.h"
+#include "toolkit/look/Palette.h"
 
 namespace korvel::ui
 {
@@ -145,6 +146,6 @@ void ModalTransitionHost::timerCallback()
 void ModalTransitionHost::paint (juce::Graphics& g)
 {
     if (backdropOwner)
-        g.fillAll (juce::Colours::black.withAlpha (juce::jlimit (0.0f, 1.0f, dim * backdropOpacity)));
+        g.fillAll (KorColours::black.withAlpha (juce::jlimit (0.0f, 1.0f, dim * backdropOpacity)));
 }
 } // namespace korvel::ui

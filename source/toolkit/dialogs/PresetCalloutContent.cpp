@@ -2,21 +2,13 @@
 
 #include "state/FactoryPresets.h"
 #include "toolkit/look/EmbeddedFonts.h"
+#include "toolkit/look/Palette.h"
 #include "toolkit/look/PanelRenderer.h"
 
 namespace KorDialog
 {
 namespace
 {
-const juce::Colour rowText { 0xFFFFFFFF };
-const juce::Colour pressedRow { 0xFF1C1C1C }; // the current preset, and a pressed action
-const juce::Colour hoverRowFill { 0xD98E8E8E };
-const juce::Colour separatorLine { 0xFF000000 };
-const juce::Colour disabledText { 0xFF1C1C1C };
-const juce::Colour scrollThumb { 0x80FFFFFF };
-const juce::Colour scrollTrack { 0xFF383838 };
-const juce::Colour calloutAccent { 0xFF4C4C4C };
-
 const juce::String noticeText { "Some factory presets couldn't be updated. If this continues, contact support." };
 constexpr float rowFontHeight = 17.0f;
 constexpr float noticeFontHeight = 14.0f;
@@ -37,7 +29,7 @@ void fillRowBackground (juce::Graphics& g, int width, int height, juce::Colour c
 
 void strokeIcon (juce::Graphics& g, const juce::Path& path, float alpha, float thickness)
 {
-    g.setColour (juce::Colours::white.withAlpha (alpha));
+    g.setColour (KorColours::white.withAlpha (alpha));
     g.strokePath (path, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
@@ -181,13 +173,13 @@ PresetCalloutContent::PresetCalloutContent (std::vector<PresetCalloutEntry> hand
 
     list.setRowHeight (rowHeight);
     list.getViewport()->setSingleStepSizes (horizontalStep, rowHeight);
-    list.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
-    list.setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
+    list.setColour (juce::ListBox::backgroundColourId, KorColours::transparent);
+    list.setColour (juce::ListBox::outlineColourId, KorColours::transparent);
     // A scroll bar looks its colours up on itself only.
     for (auto* bar : { &list.getVerticalScrollBar(), &list.getHorizontalScrollBar() })
     {
-        bar->setColour (juce::ScrollBar::thumbColourId, scrollThumb);
-        bar->setColour (juce::ScrollBar::trackColourId, scrollTrack);
+        bar->setColour (juce::ScrollBar::thumbColourId, KorColours::scrollThumb);
+        bar->setColour (juce::ScrollBar::trackColourId, KorColours::blendLow);
     }
 
     setOpaque (false);
@@ -336,7 +328,7 @@ void PresetCalloutContent::resized()
     if (korvel::state::factoryPresetsUpdateFailed().load())
     {
         notice.setFont (EmbeddedFonts::mediumFont (noticeFontHeight));
-        notice.setColour (juce::Label::textColourId, juce::Colours::white);
+        notice.setColour (juce::Label::textColourId, KorColours::white);
         notice.setText (noticeText, juce::dontSendNotification);
         notice.setVisible (true);
 
@@ -359,7 +351,7 @@ void PresetCalloutContent::resized()
 
 void PresetCalloutContent::paint (juce::Graphics& g)
 {
-    auto style = PanelRenderer::calloutPanelStyle (calloutAccent);
+    auto style = PanelRenderer::calloutPanelStyle (KorColours::defaultFill);
     style.cornerRadius = cornerRadius;
     PanelRenderer::drawPanel (g, getLocalBounds().toFloat(), style);
 }
@@ -373,16 +365,17 @@ void PresetCalloutContent::paintListBoxItem (int row, juce::Graphics& g, int wid
 
     // The current preset keeps its dark background under the mouse; every other row greys when hovered.
     if (entry.kind == PresetCalloutEntry::preset && entry.isCurrent)
-        fillRowBackground (g, width, height, pressedRow);
+        fillRowBackground (g, width, height, KorColours::nearBlack);
     else if (row == list.getHoverRow())
-        fillRowBackground (g, width, height, hoverRowFill);
+        fillRowBackground (g, width, height, KorColours::rowHover);
 
     const auto labelWidth = juce::jmax (width - 20, 0);
 
     switch (entry.kind)
     {
         case PresetCalloutEntry::folder:
-            drawRowText (g, entry.label, { 10, 0, labelWidth - juce::jmin (labelWidth, iconArea), height }, rowText);
+            drawRowText (g, entry.label, { 10, 0, labelWidth - juce::jmin (labelWidth, iconArea), height },
+                         KorColours::white);
             drawFolderIcon (g, juce::Rectangle<int> (labelWidth - 10, 6, 20, juce::jmax (height - 12, 0)).toFloat(),
                             isFolderExpanded (entry) ? 0.9f : 0.45f);
             break;
@@ -393,30 +386,30 @@ void PresetCalloutContent::paintListBoxItem (int row, juce::Graphics& g, int wid
                 const auto mark = juce::jmin (labelWidth, 16);
                 drawCheckMark (
                     g, juce::Rectangle<int> (12, 6, juce::jmax (mark - 4, 0), juce::jmax (height - 12, 0)).toFloat());
-                drawRowText (g, "  " + entry.label, { mark + 10, 0, labelWidth - mark, height }, rowText);
+                drawRowText (g, "  " + entry.label, { mark + 10, 0, labelWidth - mark, height }, KorColours::white);
             }
             else
             {
-                drawRowText (g, "       " + entry.label, { 10, 0, labelWidth, height }, rowText);
+                drawRowText (g, "       " + entry.label, { 10, 0, labelWidth, height }, KorColours::white);
             }
             break;
 
         case PresetCalloutEntry::separator:
-            g.setColour (separatorLine);
+            g.setColour (KorColours::black);
             g.drawLine (8.0f, (float) (height / 2), (float) (width - 8), (float) (height / 2), 1.0f);
             break;
 
         case PresetCalloutEntry::saveAction:
             if (rowIsSelected)
-                fillRowBackground (g, width, height, pressedRow);
-            drawRowText (g, "Save Preset", { 10, 0, labelWidth, height }, rowText);
+                fillRowBackground (g, width, height, KorColours::nearBlack);
+            drawRowText (g, "Save Preset", { 10, 0, labelWidth, height }, KorColours::white);
             break;
 
         case PresetCalloutEntry::deleteAction:
             if (rowIsSelected && deleteEnabled)
-                fillRowBackground (g, width, height, pressedRow);
+                fillRowBackground (g, width, height, KorColours::nearBlack);
             drawRowText (g, "Delete Current Preset", { 10, 0, labelWidth, height },
-                         deleteEnabled ? rowText : disabledText);
+                         deleteEnabled ? KorColours::white : KorColours::nearBlack);
             break;
 
         default:

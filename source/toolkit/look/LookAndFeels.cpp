@@ -72,7 +72,10 @@ void PlumoLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
 
 juce::Typeface::Ptr KorGlobalLNF::getTypefaceForFont (const juce::Font& font) { return embeddedOrMedium (font); }
 
-KorDialogLookAndFeel::KorDialogLookAndFeel() { setColour (juce::ResizableWindow::backgroundColourId, KorColours::mid); }
+KorDialogLookAndFeel::KorDialogLookAndFeel()
+{
+    setColour (juce::ResizableWindow::backgroundColourId, KorColours::defaultFill);
+}
 
 void KorDialogLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {

@@ -1,5 +1,6 @@
 #include "toolkit/look/PanelRenderer.h"
 
+#include "toolkit/look/Palette.h"
 #include "toolkit/look/StackBlur.h"
 
 #include <cmath>
@@ -16,6 +17,10 @@ constexpr float outlineInset = 0.5f; // half a pixel, so a 1-pixel stroke lands 
 constexpr float bandInset = 1.5f;    // the bands stay clear of the outline
 constexpr float lightBandShare = 0.46f;
 constexpr float darkBandShare = 0.52f;
+
+// The styles' shadows, bands and outlines are black or white at a given alpha byte.
+juce::Colour blackAt (int alpha) { return KorColours::black.withAlpha ((juce::uint8) alpha); }
+juce::Colour whiteAt (int alpha) { return KorColours::white.withAlpha ((juce::uint8) alpha); }
 
 int roundHalfAway (float value) noexcept { return (int) std::lround (value); }
 
@@ -59,19 +64,19 @@ std::map<ShadowKey, juce::Image>& shadowCache()
 PanelStyle defaultPanelStyle()
 {
     PanelStyle s;
-    s.shadowColour1 = juce::Colour { 0x7A000000 };
+    s.shadowColour1 = blackAt (122);
     s.shadowBlur1 = 52;
     s.shadowSpread1 = 8.0f;
     s.shadowOffsetY1 = 16.0f;
-    s.shadowColour2 = juce::Colour { 0x3B000000 };
+    s.shadowColour2 = blackAt (59);
     s.shadowBlur2 = 32;
     s.shadowSpread2 = 4.0f;
     s.shadowOffsetY2 = 5.0f;
-    s.fillTop = juce::Colour { 0xDE0F0F12 };
-    s.fillBottom = juce::Colour { 0xD1030305 };
-    s.outline = juce::Colour { 0x33FFFFFF };
-    s.highlight = juce::Colour { 0x1AFFFFFF };
-    s.shade = juce::Colour { 0x3D000000 };
+    s.fillTop = KorColours::panelFillTop;
+    s.fillBottom = KorColours::panelFillBottom;
+    s.outline = whiteAt (51);
+    s.highlight = whiteAt (26);
+    s.shade = blackAt (61);
     s.cornerRadius = 18.0f;
     s.outlineThickness = 1.0f;
     return s;
@@ -80,7 +85,7 @@ PanelStyle defaultPanelStyle()
 PanelStyle calloutPanelStyle (juce::Colour accent)
 {
     PanelStyle s;
-    s.shadowColour1 = juce::Colour { 0x4C000000 };
+    s.shadowColour1 = blackAt (76);
     s.shadowBlur1 = 36;
     s.shadowSpread1 = 5.0f;
     s.shadowOffsetY1 = 10.0f;
@@ -90,9 +95,9 @@ PanelStyle calloutPanelStyle (juce::Colour accent)
     s.shadowOffsetY2 = 2.0f;
     s.fillTop = lightened (accent, 0.16f, 230);
     s.fillBottom = darkened (accent, 0.24f, 214);
-    s.outline = juce::Colour { 0x2EFFFFFF };
-    s.highlight = juce::Colour { 0x08FFFFFF };
-    s.shade = juce::Colour { 0x2E000000 };
+    s.outline = whiteAt (46);
+    s.highlight = whiteAt (8);
+    s.shade = blackAt (46);
     s.cornerRadius = 18.0f;
     s.outlineThickness = 1.0f;
     return s;

@@ -1,26 +1,28 @@
 #pragma once
 
+#include "toolkit/look/Palette.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // How a raised panel looks: two soft shadow layers, a vertical gradient body, a light band at the top, a dark
 // band at the bottom and a thin outline. A default record is fully transparent; the two styles below fill it.
 struct PanelStyle
 {
-    juce::Colour shadowColour1 { 0x00000000 }; // its alpha is the layer's strength
-    int shadowBlur1 = 52;                      // blur radius, pixels
-    float shadowSpread1 = 8.0f;                // growth beyond the panel on every side, pixels
-    float shadowOffsetY1 = 16.0f;              // downward offset, pixels
+    juce::Colour shadowColour1 { KorColours::transparent }; // its alpha is the layer's strength
+    int shadowBlur1 = 52;                                   // blur radius, pixels
+    float shadowSpread1 = 8.0f;                             // growth beyond the panel on every side, pixels
+    float shadowOffsetY1 = 16.0f;                           // downward offset, pixels
 
-    juce::Colour shadowColour2 { 0x00000000 };
+    juce::Colour shadowColour2 { KorColours::transparent };
     int shadowBlur2 = 28;
     float shadowSpread2 = 2.0f;
     float shadowOffsetY2 = 3.0f;
 
-    juce::Colour fillTop { 0x00000000 };
-    juce::Colour fillBottom { 0x00000000 };
-    juce::Colour outline { 0x00000000 };
-    juce::Colour highlight { 0x00000000 }; // top of the light band
-    juce::Colour shade { 0x00000000 };     // bottom of the dark band
+    juce::Colour fillTop { KorColours::transparent };
+    juce::Colour fillBottom { KorColours::transparent };
+    juce::Colour outline { KorColours::transparent };
+    juce::Colour highlight { KorColours::transparent }; // top of the light band
+    juce::Colour shade { KorColours::transparent };     // bottom of the dark band
 
     float cornerRadius = 18.0f;
     float outlineThickness = 1.0f;

@@ -1,6 +1,7 @@
 #include "toolkit/waveform/WaveformPainter.h"
 
 #include "toolkit/look/EmbeddedFonts.h"
+#include "toolkit/look/Palette.h"
 #include "toolkit/waveform/WaveformDataPath.h"
 #include "toolkit/waveform/WaveformScale.h"
 
@@ -10,15 +11,6 @@
 
 namespace
 {
-namespace Colours
-{
-const juce::Colour plate { 0xFF231F1F };
-const juce::Colour inputArea { 0xFF4F6B74 };
-const juce::Colour inputOutline { 0xFF1B1B1B };
-const juce::Colour detectorLine { 0xFFCECDC9 };
-const juce::Colour threshold { 0xFFD368AD }; // the band, its label and the border
-} // namespace Colours
-
 constexpr float noValue = std::numeric_limits<float>::quiet_NaN();
 constexpr float plateInset = 1.5f;
 constexpr float cornerRadius = 12.0f;
@@ -31,6 +23,9 @@ constexpr float clipTopEdge = 7.5f;
 constexpr float inputSmoothing = 0.18f;
 constexpr float visibleActivity = 0.001f;
 constexpr float borderWidth = 3.0f;
+constexpr juce::uint8 leftFadeAlpha = 245; // the older end fades a little deeper than the newer one
+constexpr juce::uint8 rightFadeAlpha = 214;
+constexpr juce::uint8 thresholdBandAlpha = 230;
 
 const juce::PathStrokeType roundStroke (float width)
 {
@@ -88,7 +83,7 @@ void WaveformPainter::paint (juce::Graphics& g, int width, int height, const Wav
         juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion (clipPath);
 
-        g.setColour (Colours::plate);
+        g.setColour (KorColours::waveformBackground);
         g.fillRect (juce::Rectangle<float> (plateInset, plateInset, std::max (geometry.w - 3.0f, 0.0f),
                                             std::max (geometry.h - 3.0f, 0.0f)));
 
@@ -118,7 +113,7 @@ void WaveformPainter::paint (juce::Graphics& g, int width, int height, const Wav
         paintThreshold (g, geometry);
     }
 
-    g.setColour (Colours::threshold);
+    g.setColour (KorColours::waveformThreshold);
     g.strokePath (clipPath, roundStroke (borderWidth));
 }
 
@@ -128,13 +123,13 @@ void WaveformPainter::paintInput (juce::Graphics& g, const Geometry& geometry, f
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (geometry.plotClip (geometry.ty));
-        g.setColour (Colours::inputArea.withAlpha (0.92f * activity));
+        g.setColour (KorColours::waveformInput.withAlpha (0.92f * activity));
         g.fillPath (inputFillPath);
     }
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (geometry.plotClip (geometry.yb + fillDrop));
-        g.setColour (Colours::inputArea.withAlpha (0.5f * activity));
+        g.setColour (KorColours::waveformInput.withAlpha (0.5f * activity));
         g.fillPath (inputFillPath);
     }
 
@@ -142,7 +137,7 @@ void WaveformPainter::paintInput (juce::Graphics& g, const Geometry& geometry, f
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (geometry.plotClip (geometry.yb));
-        g.setColour (Colours::inputOutline.withAlpha (activity));
+        g.setColour (KorColours::waveformInputOutline.withAlpha (activity));
         g.strokePath (inputLinePath, roundStroke (1.15f));
     }
 }
@@ -174,7 +169,7 @@ void WaveformPainter::paintDetector (juce::Graphics& g, const Geometry& geometry
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (geometry.plotClip (geometry.yb));
-    g.setColour (Colours::detectorLine.withAlpha (activity));
+    g.setColour (KorColours::detectorLine.withAlpha (activity));
     g.strokePath (detectorLinePath, roundStroke (std::clamp (settings.lineThickness, 1.0f, 10.0f)));
 }
 
@@ -187,23 +182,24 @@ void WaveformPainter::paintEdgeFades (juce::Graphics& g, const Geometry& geometr
     const auto leftWidth = 1.75f * geometry.fadeUnit;
     const auto rightWidth = 1.5f * geometry.fadeUnit;
 
-    g.setGradientFill (juce::ColourGradient (Colours::plate.withAlpha ((juce::uint8) 245), plotLeft, 0.0f,
-                                             Colours::plate.withAlpha ((juce::uint8) 0), plotLeft + leftWidth, 0.0f,
-                                             false));
+    g.setGradientFill (juce::ColourGradient (KorColours::waveformBackground.withAlpha (leftFadeAlpha), plotLeft, 0.0f,
+                                             KorColours::waveformBackground.withAlpha ((juce::uint8) 0),
+                                             plotLeft + leftWidth, 0.0f, false));
     g.fillRect (juce::Rectangle<float> (plotLeft, clipTopEdge, leftWidth, height));
 
-    g.setGradientFill (juce::ColourGradient (Colours::plate.withAlpha ((juce::uint8) 0), geometry.x1 - rightWidth, 0.0f,
-                                             Colours::plate.withAlpha ((juce::uint8) 214), geometry.x1, 0.0f, false));
+    g.setGradientFill (juce::ColourGradient (
+        KorColours::waveformBackground.withAlpha ((juce::uint8) 0), geometry.x1 - rightWidth, 0.0f,
+        KorColours::waveformBackground.withAlpha (rightFadeAlpha), geometry.x1, 0.0f, false));
     g.fillRect (juce::Rectangle<float> (geometry.x1 - rightWidth, clipTopEdge, rightWidth, height));
 }
 
 void WaveformPainter::paintThreshold (juce::Graphics& g, const Geometry& geometry)
 {
     // The band sits just above the threshold height, the label above the band at the right.
-    g.setColour (Colours::threshold.withAlpha ((juce::uint8) 230));
+    g.setColour (KorColours::waveformThreshold.withAlpha (thresholdBandAlpha));
     g.fillRect (2, juce::roundToInt (geometry.ty) - 4, juce::roundToInt (geometry.pw) + 4, 3);
 
-    g.setColour (Colours::threshold);
+    g.setColour (KorColours::waveformThreshold);
     g.setFont (EmbeddedFonts::jostFont (18.0f));
     g.drawText (
         "THRESHOLD",
