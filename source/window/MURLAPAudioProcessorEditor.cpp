@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr int pollerIntervalMs = 16;
 constexpr int readoutIntervalMs = 1000;
 constexpr float clickFlashStrength = 0.4f;
 constexpr float slotFlashStrength = 0.4f;
@@ -32,7 +31,12 @@ MURLAPAudioProcessorEditor::MURLAPAudioProcessorEditor (MURLAPAudioProcessor& pr
     , advanced (processorToShow)
     , panels (processorToShow)
     , callouts (*this, calloutLookAndFeel, [this] { header.releasePresetHighlights(); })
-    , slotActions (processorToShow, slots, [this] { requestPresetDisplayRefresh(); })
+    , slotActions (processorToShow, slots,
+                   [this]
+                   {
+                       requestPresetDisplayRefresh();
+                       repaint();
+                   })
     , presets ({ processorToShow, slots, header, callouts, windowOverlays, overlays, *this, windowClosing,
                  [this] { updatePresetDisplay(); }, [this] { requestPresetDisplayRefresh(); } })
 {

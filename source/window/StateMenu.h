@@ -42,7 +42,7 @@ public:
     bool pasteClipboardToSlot (int slot);
     bool resetSlotToDefault (int slot);
 
-    // Brings the window's copy of the slot up to date and asks for the preset display to follow.
+    // Brings the window's copy of the slot up to date; the window then refreshes its preset display and repaints.
     void refreshSlot (int slot);
 
 private:

@@ -236,3 +236,53 @@ TEST_F (EditorControls, MenuLinksOpenTheConfiguredPages)
     EXPECT_EQ (browser.opened[0], juce::URL (MURL_MANUAL_URL).toString (false));
     EXPECT_EQ (browser.opened[1], juce::URL (MURL_HOME_URL).toString (false));
 }
+
+TEST_F (EditorControls, AClickOutsideTheMenuClosesItAndReachesNothingBelow)
+{
+    auto& panels = editor.getSidePanels();
+    w.click (panels.menuHitbox);
+    ASSERT_TRUE (panels.menuPanel.isVisible());
+
+    w.click (*editor.getMainControls().modeButtons[1]);
+    EXPECT_FALSE (panels.menuPanel.isVisible());
+    EXPECT_FALSE (panels.menuDismissOverlay.isVisible());
+    EXPECT_EQ (juce::roundToInt (realValue (w.processor, "Mode")), 0);
+
+    panels.dismissMenuPanel(); // already closed: nothing happens
+    EXPECT_FALSE (panels.menuPanel.isVisible());
+}
+
+TEST_F (EditorControls, ADialogStaysInFrontOfThePanelsAndTheDim)
+{
+    const auto frontmostShown = [this]
+    {
+        juce::Component* front = nullptr;
+        for (auto* c : editor.getChildren())
+            if (c->isVisible())
+                front = c;
+        return front;
+    };
+
+    editor.handleCommandMessage (static_cast<int> (WindowCommand::toggleAdvancedPanel));
+    editor.getPresetFlows().showSavePresetDialog();
+    testing_support::pumpMessages (20);
+    auto* dialog = editor.getTopOverlay();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (frontmostShown(), dialog);
+
+    editor.handleCommandMessage (static_cast<int> (WindowCommand::toggleAdvancedPanel));
+    editor.handleCommandMessage (static_cast<int> (WindowCommand::toggleAdvancedPanel));
+    EXPECT_EQ (frontmostShown(), dialog);
+    editor.handleCommandMessage (static_cast<int> (WindowCommand::toggleSidechainPanel));
+    EXPECT_EQ (frontmostShown(), dialog);
+    editor.getSidePanels().toggleMenuPanel();
+    EXPECT_EQ (frontmostShown(), dialog);
+    setReal (w.processor, "Bypass", 1.0f);
+    editor.pollNow();
+    EXPECT_EQ (frontmostShown(), dialog);
+
+    editor.resized();
+    EXPECT_EQ (dialog->getBounds(), editor.getLocalBounds());
+    EXPECT_EQ (frontmostShown(), dialog);
+    EXPECT_TRUE (dialog->hasKeyboardFocus (true));
+}

@@ -104,6 +104,25 @@ TEST_F (EditorPresets, ANameThatCleansToNothingIsRefused)
     EXPECT_EQ (appData.userFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
+TEST_F (EditorPresets, ASaveThatCannotWriteShowsItsDialogAndKeepsTheSlot)
+{
+    // A file where the user folder should be: the preset cannot be written.
+    appData.userFolder().deleteRecursively();
+    ASSERT_TRUE (appData.userFolder().replaceWithText ("in the way"));
+    setReal (w.processor, "Hold", 33.0f);
+    w.settle();
+    ASSERT_EQ (display(), "Default *");
+
+    save ("My Snare");
+    auto* top = dialog();
+    ASSERT_NE (top, nullptr);
+    EXPECT_TRUE (showsText (*top, "Preset not saved"));
+    EXPECT_TRUE (showsText (*top, "We couldn't save your preset. Please try again."));
+    EXPECT_EQ (activePath(), "Factory/Default");
+    EXPECT_EQ (display(), "Default *");
+    EXPECT_TRUE (w.processor.isSlotDirty (0));
+}
+
 TEST_F (EditorPresets, FactoryPresetsCannotBeDeleted)
 {
     presets.confirmDeletePreset();
