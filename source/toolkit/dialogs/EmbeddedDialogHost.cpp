@@ -47,8 +47,9 @@ bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
     if (key.getKeyCode() != juce::KeyPress::returnKey || dialogContent == nullptr)
         return false;
 
+    // Only a dialog content can say that Return answers it; any other content needs Ctrl.
     auto* modal = dynamic_cast<KorModalContent*> (dialogContent);
-    const auto accepts = modal == nullptr || modal->acceptsReturnKey();
+    const auto accepts = modal != nullptr && modal->acceptsReturnKey();
 
     if (accepts || key.getModifiers().isCtrlDown())
     {

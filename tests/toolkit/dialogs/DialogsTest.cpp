@@ -54,9 +54,16 @@ struct RefusesReturn : KorDialog::KorModalContent
     bool acceptsReturnKey() override { return false; }
 };
 
+enum class ContentKind
+{
+    accepting, // every single-line dialog
+    refusing,
+    plain // no dialog content at all, so nothing can say that Return answers it
+};
+
 struct ReturnCase
 {
-    bool contentAccepts;
+    ContentKind content;
     bool ctrl;
     bool answered;
 };
@@ -70,14 +77,24 @@ TEST_P (ReturnKey, AnswersOneForContentsThatAcceptItAndForAnyWithCtrl)
     ScopedManualClock clockStand;
     DialogTestWindow window;
     std::vector<int> results;
-    const auto record = [&] (KorDialog::KorModalContent&, int result) { results.push_back (result); };
+    const auto record = [&] (juce::Component&, int result) { results.push_back (result); };
+    const auto create = [kind = GetParam().content]() -> std::unique_ptr<juce::Component>
+    {
+        switch (kind)
+        {
+            case ContentKind::accepting:
+                return std::make_unique<ConfirmContent> ("Title", oneLine, "", "");
+            case ContentKind::refusing:
+                return std::make_unique<RefusesReturn>();
+            case ContentKind::plain:
+                break;
+        }
+        auto plain = std::make_unique<juce::Component>();
+        plain->setSize (300, 200);
+        return plain;
+    };
 
-    if (GetParam().contentAccepts)
-        KorDialog::presentModal<KorDialog::KorModalContent> (
-            &window, [] { return std::make_unique<ConfirmContent> ("Title", oneLine, "", ""); }, {}, record);
-    else
-        KorDialog::presentModal<KorDialog::KorModalContent> (
-            &window, [] { return std::make_unique<RefusesReturn>(); }, {}, record);
+    KorDialog::presentModal<juce::Component> (&window, create, {}, record);
 
     const auto mods = GetParam().ctrl ? juce::ModifierKeys::ctrlModifier : 0;
     const auto consumed = window.hosts().at (0)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey, mods, 0));
@@ -87,8 +104,11 @@ TEST_P (ReturnKey, AnswersOneForContentsThatAcceptItAndForAnyWithCtrl)
 }
 
 INSTANTIATE_TEST_SUITE_P (Contents, ReturnKey,
-                          testing::Values (ReturnCase { true, false, true }, ReturnCase { false, false, false },
-                                           ReturnCase { false, true, true }));
+                          testing::Values (ReturnCase { ContentKind::accepting, false, true },
+                                           ReturnCase { ContentKind::refusing, false, false },
+                                           ReturnCase { ContentKind::refusing, true, true },
+                                           ReturnCase { ContentKind::plain, false, false },
+                                           ReturnCase { ContentKind::plain, true, true }));
 
 TEST_F (DialogsTest, ASecondDialogTakesTheBackdropAtItsLevelAndTheLastOneFadesItOut)
 {
