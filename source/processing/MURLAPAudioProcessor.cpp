@@ -6,8 +6,6 @@
 
 namespace
 {
-using korvel::params::ParameterId;
-
 constexpr int minimumChunkSamples = 32768;
 constexpr double lookaheadSeconds = 0.012;
 constexpr float shortestTailMs = 5.0f;
@@ -89,6 +87,7 @@ void MURLAPAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     const auto chunk = juce::jmax (maximumExpectedSamplesPerBlock, minimumChunkSamples);
     chunkSize.store (chunk, std::memory_order_release);
+    preparedSampleRate.store (sampleRate, std::memory_order_release);
 
     lookaheadDelay.prepare (sampleRate, chunk);
 

@@ -201,6 +201,8 @@ private:
     std::atomic<int> pendingLatency { 0 };
     std::atomic<bool> latencyChanged { false };
     std::atomic<int> chunkSize { 0 };
+    // The rate the last prepareToPlay was given: the core runs at it, so its lookahead is counted in its samples.
+    std::atomic<double> preparedSampleRate { 0.0 };
 
     std::atomic<bool> viewerRequest { false };
     std::atomic<int> viewerCount { 0 };

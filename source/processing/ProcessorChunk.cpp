@@ -31,7 +31,7 @@ void MURLAPAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk)
 {
     // The parameters are read once: the latency asked for and the engine that runs always agree.
     const auto controls = readChunkControls();
-    const auto wanted = wantedLatencySamples (getSampleRate(), controls.mixing);
+    const auto wanted = wantedLatencySamples (preparedSampleRate.load (std::memory_order_acquire), controls.mixing);
     if (wanted != requestedLatency)
     {
         requestLatency (wanted);

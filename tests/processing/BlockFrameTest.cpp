@@ -115,6 +115,25 @@ TEST (BlockFrame, ASecondPrepareAtTheSameRateTellsTheHostNothingNew)
     processor.removeListener (&watcher);
 }
 
+// The rate prepareToPlay is given is the one the core runs at, even from a caller that announced none before.
+TEST (BlockFrame, PlayingKeepsTheLookaheadOfThePreparedRate)
+{
+    MURLAPAudioProcessor processor;
+    LatencyWatcher watcher;
+    processor.addListener (&watcher);
+    processor.prepareToPlay (44100.0, 512);
+
+    auto buffer = ramp (2, 512);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    processor.handleAsyncUpdate();
+
+    EXPECT_EQ (processor.getLatencyInForce(), 529);
+    EXPECT_EQ (processor.getLatencySamples(), 529);
+    EXPECT_EQ (watcher.reported, std::vector<int> { 529 });
+    processor.removeListener (&watcher);
+}
+
 class PlayingProcessor : public testing::Test
 {
 protected:
