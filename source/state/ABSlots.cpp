@@ -1,6 +1,5 @@
 #include "state/ABSlots.h"
 
-#include "processing/parameters/ParameterText.h"
 #include "state/SlotTree.h"
 #include "state/StateGuards.h"
 
@@ -159,20 +158,11 @@ bool ABSlots::resetSlotToDefault (int slot)
     if (!encodeTree (tree, block))
         return false;
 
+    // "Bypass" is never in a normalised tree, so its entry stays 0.
     std::vector<float> baseline ((size_t) watchedCount, 0.0f);
 
     for (int index = 0; index < watchedCount; ++index)
-    {
-        const auto child = tree.getChildWithProperty (idProperty, watched.idAt (index));
-
-        if (child.isValid() && child.getType() == paramTag)
-        {
-            const auto real = params::parseParameterValueText (child.getProperty (valueProperty).toString());
-            auto* parameter = watched.parameterAt (index);
-            baseline[(size_t) index]
-                = juce::jlimit (0.0f, 1.0f, parameter != nullptr ? parameter->convertTo0to1 (real) : real);
-        }
-    }
+        watched.readFromTree (tree, index, baseline[(size_t) index]);
 
     if (!storeSlotState (slot, block))
         return false;
