@@ -156,10 +156,25 @@ bool DetectorEq::update (const DetectorEqSettings& s, int mode, double sampleRat
     return true;
 }
 
+void DetectorEq::flushDecayedState (std::array<State, sectionCount>& state) noexcept
+{
+    // The framework's filters let a decayed state go to zero at the end of every block, as these do.
+    for (auto& z : state)
+        for (auto* v : { &z.s0, &z.s1 })
+            if (!(*v < -1.0e-8f || *v > 1.0e-8f))
+                *v = 0.0f;
+}
+
 void DetectorEq::process (juce::dsp::AudioBlock<float> block) noexcept
 {
     const auto numSamples = block.getNumSamples();
     const auto channels = std::min<size_t> (block.getNumChannels(), states.size());
+    if (channels == 2)
+    {
+        processStereo (block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
+        return;
+    }
+
     for (size_t c = 0; c < channels; ++c)
     {
         auto* samples = block.getChannelPointer (c);
@@ -178,13 +193,50 @@ void DetectorEq::process (juce::dsp::AudioBlock<float> block) noexcept
             }
             samples[i] = x;
         }
-        // The framework's filters let a decayed state go to zero at the end of every block, as these do.
-        for (auto& z : state)
-            for (auto* v : { &z.s0, &z.s1 })
-                if (!(*v < -1.0e-8f || *v > 1.0e-8f))
-                    *v = 0.0f;
+        flushDecayedState (state);
         states[c] = state;
     }
+}
+
+void DetectorEq::processStereo (float* left, float* right, size_t numSamples) noexcept
+{
+    // The same steps as one channel above, both channels in one register.
+    struct Lanes
+    {
+        LanePair b0, b1, b2, a1, a2;
+    };
+    std::array<Lanes, sectionCount> q;
+    std::array<LanePair, sectionCount> s0, s1;
+    for (size_t k = 0; k < (size_t) sectionCount; ++k)
+    {
+        const auto& c = sections[k];
+        q[k] = { LanePair::splat (c.b0), LanePair::splat (c.b1), LanePair::splat (c.b2), LanePair::splat (c.a1),
+                 LanePair::splat (c.a2) };
+        s0[k] = LanePair::of (states[0][k].s0, states[1][k].s0);
+        s1[k] = LanePair::of (states[0][k].s1, states[1][k].s1);
+    }
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        auto x = LanePair::load (left + i, right + i);
+        for (size_t k = 0; k < (size_t) sectionCount; ++k)
+        {
+            const auto y = (x * q[k].b0) + s0[k];
+            s0[k] = (x * q[k].b1) - (y * q[k].a1) + s1[k];
+            s1[k] = (x * q[k].b2) - (y * q[k].a2);
+            if (!bypassed[k])
+                x = y;
+        }
+        x.store (left + i, right + i);
+    }
+
+    for (size_t k = 0; k < (size_t) sectionCount; ++k)
+    {
+        states[0][k] = { s0[k].left(), s1[k].left() };
+        states[1][k] = { s0[k].right(), s1[k].right() };
+    }
+    flushDecayedState (states[0]);
+    flushDecayedState (states[1]);
 }
 
 } // namespace korvel::dsp

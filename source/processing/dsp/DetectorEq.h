@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processing/dsp/GateCurves.h"
+#include "processing/dsp/StereoLanes.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -23,7 +24,8 @@ DetectorEqSettings getDetectorEqSettings (GateMode mode, bool mixing, const Adva
 
 // Shapes the detector signal of the Kick, Snare and Toms modes before envelope detection, so that the own drum
 // stands out. The high-pass and low-pass fall at 24 dB per octave with MIXING and 12 dB per octave with LIVE.
-// All eight sections of a channel run one sample at a time, in the framework's arithmetic. Audio thread, except
+// All eight sections of a channel run one sample at a time, in the framework's arithmetic; the two channels of a
+// stereo signal run side by side. Audio thread, except
 // prepare.
 class DetectorEq
 {
@@ -52,6 +54,8 @@ private:
     };
 
     void forgetAppliedSettings() noexcept;
+    void processStereo (float* left, float* right, size_t numSamples) noexcept;
+    static void flushDecayedState (std::array<State, sectionCount>& state) noexcept;
 
     std::array<Section, sectionCount> sections;
     // A bypassed section keeps running but passes its input on: the LIVE engine's second high-pass and

@@ -25,17 +25,12 @@ void Sidechain::prepare (double newSampleRate, int chunkSize, const Chunk& initi
     sampleRate = newSampleRate;
     eq.prepare ({ sampleRate, (juce::uint32) chunkSize, 2 });
 
-    const juce::dsp::ProcessSpec mono { sampleRate, (juce::uint32) chunkSize, 1 };
-    for (size_t c = 0; c < 2; ++c)
-    {
-        highPass[c].prepare (mono);
-        highPass[c].reset();
-        highPass[c].setType (juce::dsp::StateVariableTPTFilterType::highpass);
-        lowPass[c].prepare (mono);
-        lowPass[c].reset();
-        lowPass[c].setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    }
-    transientLowpass.fill (0.0f);
+    const juce::dsp::ProcessSpec stereo { sampleRate, (juce::uint32) chunkSize, 2 };
+    highPass.prepare (stereo);
+    highPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    lowPass.prepare (stereo);
+    lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+    transientLowpass = LanePair::zero();
     lastHpfHz = lastLpfHz = -1.0f;
 
     buffer.setSize (2, chunkSize);
@@ -56,17 +51,14 @@ void Sidechain::updateEq (const DetectorEqSettings& settings, int mode, bool mix
     eq.update (settings, mode, sampleRate, mixing);
 }
 
-void Sidechain::setCutoffs (float hpf, float lpf, int channels) noexcept
+void Sidechain::setCutoffs (float hpf, float lpf) noexcept
 {
     const float hpfHz = limitToNyquist (hpf, sampleRate);
     const float lpfHz = limitToNyquist (lpf, sampleRate);
-    for (size_t c = 0; c < (size_t) channels; ++c)
-    {
-        if (highPass[c].getCutoffFrequency() != hpfHz)
-            highPass[c].setCutoffFrequency (hpfHz);
-        if (lowPass[c].getCutoffFrequency() != lpfHz)
-            lowPass[c].setCutoffFrequency (lpfHz);
-    }
+    if (highPass.getCutoffFrequency() != hpfHz)
+        highPass.setCutoffFrequency (hpfHz);
+    if (lowPass.getCutoffFrequency() != lpfHz)
+        lowPass.setCutoffFrequency (lpfHz);
     lastHpfHz = hpf;
     lastLpfHz = lpf;
 }
@@ -94,8 +86,11 @@ std::array<const float*, 2> Sidechain::process (const juce::AudioBuffer<float>& 
 
     const bool transientMoving = transientSmoother.isSmoothing();
     float tdGain = transientGain (transientSmoother.getCurrentValue());
-    const float k = transientCoef;
-    std::array<float*, 2> samples { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+    const auto k = LanePair::splat (transientCoef);
+    const auto oneMinusK = LanePair::splat (1.0f - transientCoef);
+    const bool stereo = channels > 1;
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -106,17 +101,17 @@ std::array<const float*, 2> Sidechain::process (const juce::AudioBuffer<float>& 
 
         const bool updateDue = i % cutoffUpdateInterval == 0 || i == numSamples - 1;
         if (updateDue && (cutoffMoved (hpf, lastHpfHz) || cutoffMoved (lpf, lastLpfHz)))
-            setCutoffs (hpf, lpf, channels);
+            setCutoffs (hpf, lpf);
 
-        for (size_t c = 0; c < (size_t) channels; ++c)
-        {
-            const float x = samples[c][i];
-            const float lp = (1.0f - k) * x + k * transientLowpass[c];
-            transientLowpass[c] = lp;
-            float y = (x - lp) * tdGain + lp;
-            y = highPass[c].processSample (0, y);
-            samples[c][i] = lowPass[c].processSample (0, y);
-        }
+        const auto x = stereo ? LanePair::load (left + i, right + i) : LanePair::of (left[i], 0.0f);
+        const auto lp = oneMinusK * x + k * transientLowpass;
+        transientLowpass = lp;
+        const auto y = highPass.processSample (0, (x - lp) * LanePair::splat (tdGain) + lp);
+        const auto out = lowPass.processSample (0, y);
+        if (stereo)
+            out.store (left + i, right + i);
+        else
+            left[i] = out.left();
     }
     return { buffer.getReadPointer (0), channels > 1 ? buffer.getReadPointer (1) : nullptr };
 }

@@ -35,12 +35,13 @@ public:
                                          const Chunk& chunk) noexcept;
 
 private:
-    void setCutoffs (float hpf, float lpf, int channels) noexcept;
+    void setCutoffs (float hpf, float lpf) noexcept;
 
     double sampleRate = 48000.0;
     DetectorEq eq;
-    std::array<TptFilter, 2> highPass, lowPass;
-    std::array<float, 2> transientLowpass {};
+    // Both channels side by side; a mono signal runs in the left lane.
+    TptFilterPair highPass, lowPass;
+    LanePair transientLowpass = LanePair::zero();
     float transientCoef = 0.0f;
     juce::SmoothedValue<float> hpfSmoother, lpfSmoother, transientSmoother;
     float lastHpfHz = -1.0f, lastLpfHz = -1.0f;

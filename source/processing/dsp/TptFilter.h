@@ -1,15 +1,25 @@
 #pragma once
 
+#include "processing/dsp/StereoLanes.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
 
 namespace korvel::dsp
 {
-// A one-channel state-variable filter in the topology-preserving form: the same arithmetic, sample for sample,
-// as juce::dsp::StateVariableTPTFilter, without its per-channel state vectors and type switch in the way of the
-// compiler. Prepared on the message thread; the step allocates nothing.
-class TptFilter
+namespace detail
+{
+inline float broadcast (float x, float) noexcept { return x; }
+inline LanePair broadcast (float x, LanePair) noexcept { return LanePair::splat (x); }
+} // namespace detail
+
+// A state-variable filter in the topology-preserving form: the same arithmetic, sample for sample, as
+// juce::dsp::StateVariableTPTFilter, without its per-channel state vectors and type switch in the way of the
+// compiler. Sample is float for one channel, or LanePair for two channels that share one cutoff. Prepared on the
+// message thread; the step allocates nothing.
+template <typename Sample>
+class BasicTptFilter
 {
 public:
     using Type = juce::dsp::StateVariableTPTFilterType;
@@ -21,7 +31,7 @@ public:
         update();
     }
 
-    void reset() noexcept { s1 = s2 = 0.0f; }
+    void reset() noexcept { s1 = s2 = detail::broadcast (0.0f, Sample {}); }
 
     void setType (Type newType) noexcept { type = newType; }
 
@@ -40,12 +50,12 @@ public:
     }
 
     // The channel argument keeps the call the same as the framework's; there is only one.
-    float processSample (int, float x) noexcept
+    Sample processSample (int, Sample x) noexcept
     {
-        const float yHP = h * (x - s1 * (g + R2) - s2);
-        const float yBP = yHP * g + s1;
+        const Sample yHP = h * (x - s1 * (g + R2) - s2);
+        const Sample yBP = yHP * g + s1;
         s1 = yHP * g + yBP;
-        const float yLP = yBP * g + s2;
+        const Sample yLP = yBP * g + s2;
         s2 = yBP * g + yLP;
         return type == Type::highpass ? yHP : (type == Type::bandpass ? yBP : yLP);
     }
@@ -53,16 +63,24 @@ public:
 private:
     void update() noexcept
     {
-        g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * cutoffFrequency / sampleRate));
-        R2 = static_cast<float> (1.0 / resonance);
-        h = static_cast<float> (1.0 / (1.0 + R2 * g + g * g));
+        // In float, as the framework keeps them; only the tangent and the reciprocals are taken in double.
+        const auto gain
+            = static_cast<float> (std::tan (juce::MathConstants<double>::pi * cutoffFrequency / sampleRate));
+        const auto damping = static_cast<float> (1.0 / resonance);
+        g = detail::broadcast (gain, Sample {});
+        R2 = detail::broadcast (damping, Sample {});
+        h = detail::broadcast (static_cast<float> (1.0 / (1.0 + damping * gain + gain * gain)), Sample {});
     }
 
     Type type = Type::lowpass;
     double sampleRate = 44100.0;
     float cutoffFrequency = 1000.0f;
     float resonance = static_cast<float> (1.0 / std::sqrt (2.0));
-    float g = 0.0f, h = 0.0f, R2 = 0.0f;
-    float s1 = 0.0f, s2 = 0.0f;
+    Sample g {}, h {}, R2 {};
+    Sample s1 {}, s2 {};
 };
+
+using TptFilter = BasicTptFilter<float>;
+// Two channels with one cutoff, side by side.
+using TptFilterPair = BasicTptFilter<LanePair>;
 } // namespace korvel::dsp

@@ -98,3 +98,40 @@ TEST (DetectorEq, StaysStableAtLowSampleRates)
             EXPECT_LT (std::max (-range.getStart(), range.getEnd()), 20.0f) << fs << " Hz, mode " << (int) mode;
         }
 }
+
+// Both channels of a stereo signal run side by side; each must come out bit for bit as it would alone, in both
+// engines (LIVE bypasses two sections) and across blocks, where the decayed state is flushed.
+TEST (DetectorEq, StereoRunsEachChannelExactlyAsMonoDoes)
+{
+    AdvancedTuning tuning;
+    for (bool mixing : { true, false })
+    {
+        const auto settings = getDetectorEqSettings (GateMode::snare, mixing, tuning);
+        auto stereo = preparedEq (48000.0);
+        std::array<DetectorEq, 2> mono { preparedEq (48000.0), preparedEq (48000.0) };
+        stereo.update (settings, 2, 48000.0, mixing);
+        for (auto& eq : mono)
+            eq.update (settings, 2, 48000.0, mixing);
+
+        juce::Random random (11);
+        for (int block = 0; block < 6; ++block)
+        {
+            juce::AudioBuffer<float> both (2, 97);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < both.getNumSamples(); ++i)
+                    both.setSample (c, i, block < 3 ? random.nextFloat() * 2.0f - 1.0f : 0.0f);
+            juce::AudioBuffer<float> left (1, 97), right (1, 97);
+            left.copyFrom (0, 0, both, 0, 0, 97);
+            right.copyFrom (0, 0, both, 1, 0, 97);
+
+            stereo.process (juce::dsp::AudioBlock<float> (both));
+            mono[0].process (juce::dsp::AudioBlock<float> (left));
+            mono[1].process (juce::dsp::AudioBlock<float> (right));
+            for (int i = 0; i < both.getNumSamples(); ++i)
+            {
+                ASSERT_EQ (both.getSample (0, i), left.getSample (0, i)) << "block " << block << ", sample " << i;
+                ASSERT_EQ (both.getSample (1, i), right.getSample (0, i)) << "block " << block << ", sample " << i;
+            }
+        }
+    }
+}
