@@ -22,9 +22,11 @@ TEST (EditorLearn, StartCollectsTheHitsIntoAProfile)
     juce::AudioBuffer<float> block (2, 512);
     juce::MidiBuffer midi;
     block.clear();
-    panel.startButton.triggerClick();
-    // The button answers at once; the status follows once the audio thread has taken the command.
-    ASSERT_TRUE (testing_support::pumpUntil ([&] { return panel.startButton.getButtonText() == "STOP"; }, 200));
+    // The button answers at once; the status follows once the audio thread has taken the command. The action
+    // runs here directly: a posted click could share its turn of the message loop with the processor's next
+    // refresh, which still shows START until the audio thread has run.
+    ASSERT_TRUE (panel.buttonClicked (panel.startButton));
+    EXPECT_EQ (panel.startButton.getButtonText(), "STOP");
     w.processor.processBlock (block, midi); // the audio thread, running all along, takes the start
     w.settle();
     ASSERT_TRUE (w.processor.getLearnStatus().learning);
