@@ -139,3 +139,65 @@ TEST_F (EditorOpenClose, ClosingInTheMiddleOfEveryFadeAndWhileAutomationRuns)
     audio.join();
     EXPECT_EQ (w.processor.getWaveformViewerCount(), 0);
 }
+
+// The advanced panel opens on whatever the processor holds, far from the defaults too, and writes none of it back.
+TEST_F (EditorOpenClose, TheAdvancedPanelShowsTheProcessorsValuesAndChangesNone)
+{
+    MURLAPAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    setReal (processor, "Mixing", 0.0f); // so that CUT Hz is the tuning value itself
+
+    // Two thirds of the way up each range, on the knob's step.
+    const auto awayFromDefault = [] (float minimum, float maximum, float step)
+    { return minimum + std::round ((maximum - minimum) * (2.0f / 3.0f) / step) * step; };
+    std::vector<float> tuning, engine;
+    for (const auto& row : tuningRows)
+    {
+        tuning.push_back (awayFromDefault (row.minimum, row.maximum, row.step));
+        ASSERT_TRUE (processor.setTuningValue (row.id, tuning.back())) << row.name;
+    }
+    for (size_t i = 0; i < engineValueCount; ++i)
+    {
+        const auto& row = engineValueRows[i];
+        engine.push_back (awayFromDefault (row.minimum, row.maximum, row.step));
+        processor.setNewEngineValue ((int) i, engine.back());
+    }
+    processor.setLearnOn (true);
+    processor.setShellOn (true);
+    processor.setDebMix (true);
+    processor.setGraphMode (1);
+
+    auto window = std::unique_ptr<MURLAPAudioProcessorEditor> (
+        static_cast<MURLAPAudioProcessorEditor*> (processor.createEditor()));
+    testing_support::pumpMessages (60); // the processor's change messages reach the window
+
+    auto& panel = window->getAdvancedPanel();
+    for (size_t i = 0; i < tuningRows.size(); ++i)
+    {
+        const auto& row = tuningRows[i];
+        SCOPED_TRACE (std::string (row.name));
+        EXPECT_NEAR (panel.tuningKnob (row.id).getValue(), tuning[i], 1e-3);
+        EXPECT_NEAR (processor.getTuningValue (row.id), tuning[i], 1e-6f);
+    }
+    for (size_t i = 0; i < engineValueCount; ++i)
+    {
+        SCOPED_TRACE (std::string (engineValueRows[i].key));
+        EXPECT_NEAR (panel.newEngineKnobs[i]->getValue(), engine[i], 1e-3);
+        EXPECT_NEAR (processor.getNewEngineValue ((int) i), engine[i], 1e-6f);
+    }
+
+    EXPECT_TRUE (panel.learnButton.getToggleState());
+    EXPECT_EQ (panel.learnButton.getButtonText(), "LEARN: ON");
+    EXPECT_TRUE (panel.shellButton.getToggleState());
+    EXPECT_EQ (panel.shellButton.getButtonText(), "SHELL: ON");
+    EXPECT_EQ (panel.debMixButton.getButtonText(), "Deb LIV");
+    EXPECT_EQ (panel.graphButton.getButtonText(), "GRAPH: B");
+    EXPECT_TRUE (processor.isLearnOn());
+    EXPECT_TRUE (processor.isShellOn());
+    EXPECT_TRUE (processor.isDebMixOn());
+    EXPECT_EQ (processor.getGraphMode(), 1);
+
+    // Band gains read with two decimals, band frequencies as whole numbers.
+    EXPECT_EQ (panel.tuningKnob (TuningId::kickSnrMixDb).getTextFromValue (-12.3), "-12.30dB");
+    EXPECT_EQ (panel.tuningKnob (TuningId::kickSnrHz).getTextFromValue (1234.0), "1234Hz");
+}
