@@ -35,7 +35,6 @@ public:
     bool buttonClicked (juce::Button& button);
 
     void setAdvancedPage (int page);
-    int getAdvancedPage() const { return advancedPage; }
     void updateAdvancedPage();
     void refreshAdvancedPanel();
 

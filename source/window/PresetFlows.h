@@ -54,8 +54,6 @@ public:
     void confirmDeletePreset();
     void deletePreset (int result, const juce::String& askedPath);
 
-    const std::vector<PresetListEntry>& getPresetList() const { return presetList; }
-
 private:
     void showMessage (const juce::String& title, const juce::String& message);
     void repaintWindow();
