@@ -126,7 +126,8 @@ constexpr bool cutoffMoved (float a, float b) noexcept { return std::abs (a - b)
 // juce::Decibels::decibelsToGain with its -100 dB floor, without pulling JUCE into every stage.
 inline float decibelsToGain (float dB) noexcept { return dB > -100.0f ? std::pow (10.0f, dB * 0.05f) : 0.0f; }
 
-// Halves away from zero, as juce::roundToInt does for the positive values used here.
+// Halves away from zero. juce::roundToInt is no substitute: it takes halves to the even neighbour, so a sample
+// count such as 600.5 would come out one short.
 inline int roundToInt (double x) noexcept { return (int) std::lround (x); }
 
 template <typename T>
