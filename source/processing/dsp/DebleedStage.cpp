@@ -42,37 +42,33 @@ void DebleedStage::prepare (double newSampleRate, int chunkSize, LowpassKernelBa
     cutoffSmoother.setCurrentAndTargetValue (debleedCutoffHz);
 
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
-    const auto detectorHf = Coefficients::makeHighPass (sampleRate, 2000.0f, 0.707f);
-    const juce::dsp::ProcessSpec mono { sampleRate, (juce::uint32) chunkSize, 1 };
-    const auto setUp = [&mono] (Svf& filter, juce::dsp::StateVariableTPTFilterType type, float hz)
+    const auto detectorHfCoefficients = Coefficients::makeHighPass (sampleRate, 2000.0f, 0.707f);
+    const juce::dsp::ProcessSpec stereo { sampleRate, (juce::uint32) chunkSize, 2 };
+    const auto setUp = [&stereo] (Svf& filter, juce::dsp::StateVariableTPTFilterType type, float hz)
     {
-        filter.prepare (mono);
+        filter.prepare (stereo);
         filter.reset();
         filter.setType (type);
         filter.setCutoffFrequency (hz);
     };
     using Type = juce::dsp::StateVariableTPTFilterType;
-    for (auto& ch : channels)
-    {
-        setUp (ch.debleedHighpass, Type::highpass, limitToNyquist (debleedCutoffHz, sampleRate));
-        setUp (ch.highBandLowpass, Type::lowpass, limitToNyquist (highBandSplitHz.basic, sampleRate));
-        // 0.707, a shade under the default 1/sqrt(2), as the lower high band was tuned with.
-        ch.highBandLowpass.setResonance (0.707f);
-        setUp (ch.hfDetectorHighpass, Type::highpass, 1000.0f);
-        setUp (ch.extraCutHighpass, Type::highpass, 350.0f);
-        ch.detectorHf.setCoefficients (*detectorHf);
-        ch.detectorHf.reset();
-    }
+    setUp (debleedHighpass, Type::highpass, limitToNyquist (debleedCutoffHz, sampleRate));
+    setUp (highBandLowpass, Type::lowpass, limitToNyquist (highBandSplitHz.basic, sampleRate));
+    // 0.707, a shade under the default 1/sqrt(2), as the lower high band was tuned with.
+    highBandLowpass.setResonance (0.707f);
+    setUp (hfDetectorHighpass, Type::highpass, 1000.0f);
+    setUp (extraCutHighpass, Type::highpass, 350.0f);
+    for (int channel = 0; channel < 2; ++channel)
+        detectorHf.setCoefficients (channel, *detectorHfCoefficients);
+    detectorHf.reset();
     lastSplitHz = highBandSplitHz.basic;
 
     const std::array shellBands { Coefficients::makeBandPass (sampleRate, 72.0f, 0.55f),
                                   Coefficients::makeBandPass (sampleRate, 220.0f, 0.6f),
                                   Coefficients::makeHighPass (sampleRate, 1400.0f, 0.7f) };
-    for (size_t i = 0; i < shellAnalysis.size(); ++i)
-    {
-        shellAnalysis[i].setCoefficients (*shellBands[i]);
-        shellAnalysis[i].reset();
-    }
+    for (size_t i = 0; i < shellBands.size(); ++i)
+        shellAnalysis.setCoefficients ((int) i, *shellBands[i]);
+    shellAnalysis.reset();
 
     c6 = (float) std::exp (-1.0 / (sampleRate * 0.006));
 
@@ -90,16 +86,15 @@ void DebleedStage::reset() noexcept
     previousLevelUp = false;
     detectorHfEnvelope = hfEnvelope = 0.0f;
     resetShell();
-    for (auto& filter : shellAnalysis)
-        filter.reset();
-    for (auto& ch : channels)
+    shellAnalysis.reset();
+    for (auto& ch : firChannels)
     {
         ch.delayRing.fill (0.0f);
         ch.debleedHistory.reset();
-        ch.extraCutHighpass.reset();
-        ch.hfDetectorHighpass.reset();
-        ch.highBandLowpass.reset();
     }
+    extraCutHighpass.reset();
+    hfDetectorHighpass.reset();
+    highBandLowpass.reset();
     ringPosition = 0;
 }
 
@@ -126,7 +121,7 @@ void DebleedStage::selectDebleedLowpass (float cutoffHz) noexcept
     if (index == lastKernelIndex)
         return;
 
-    for (auto& ch : channels)
+    for (auto& ch : firChannels)
         ch.debleedLowpass.assign (bank->getTaps (index).data());
     debleedCutoff = c;
     lastKernelIndex = index;
@@ -172,19 +167,20 @@ void DebleedStage::beginChunk (const Chunk& chunk) noexcept
     v.splitLatency = splitLatency (chunk);
     v.shellDb = chunk.shellOn ? clamp (chunk.shellDb, 0.0f, 12.0f) : 0.0f;
     v.shellEnabled = chunk.shellOn && v.shellDb > 0.0f && v.debA > 0.0f;
+    constexpr double marginDb = 0.01;
+    v.aboveStartGain = (float) std::pow (10.0, ((double) chunk.thresholdDb + 6.0 - marginDb) / 20.0);
+    v.extraStartGain = (float) std::pow (10.0, ((double) v.extraRef - marginDb) / 20.0);
 
     cutoffSmoother.setTargetValue (cutoffFor (chunk.debleedPercent, chunk.cutHz));
     const float dc = clamp (cutoffSmoother.skip (chunk.numSamples), bank->getMinimumHz(), bank->getMaximumHz());
-    for (auto& ch : channels)
-        if (ch.debleedHighpass.getCutoffFrequency() != dc)
-            ch.debleedHighpass.setCutoffFrequency (dc);
+    if (debleedHighpass.getCutoffFrequency() != dc)
+        debleedHighpass.setCutoffFrequency (dc);
     selectDebleedLowpass (dc);
 
     const float splitHz = highBandSplitHz[chunk.mode];
     if (splitHz != lastSplitHz)
     {
-        for (auto& ch : channels)
-            ch.highBandLowpass.setCutoffFrequency (limitToNyquist (splitHz, sampleRate));
+        highBandLowpass.setCutoffFrequency (limitToNyquist (splitHz, sampleRate));
         lastSplitHz = splitHz;
     }
 }
@@ -225,9 +221,10 @@ float DebleedStage::shellBoostDb (const Input& in, bool shellTrigger, const HitS
     // The shell features run on every active sample, boost or not, so that their filters stay current.
     const bool stereo = current.channels > 1;
     const float mono = stereo ? (in.input.left + in.input.right) * 0.5f : in.input.left;
-    const float b1 = std::abs (shellAnalysis[0].process (mono));
-    const float b2 = std::abs (shellAnalysis[1].process (mono));
-    const float b3 = std::abs (shellAnalysis[2].process (mono));
+    const auto bands = shellAnalysis.process (mono);
+    const float b1 = std::abs (bands[0]);
+    const float b2 = std::abs (bands[1]);
+    const float b3 = std::abs (bands[2]);
 
     if (!v.shellEnabled)
     {
@@ -297,7 +294,7 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     // While a qualifying hit stands well above the threshold in an open gate, less of the high band is cut.
     float above = 0.0f;
     bool strongOpen = false;
-    if (triggers.qualify && (in.trigger || !in.gate.releasing))
+    if (triggers.qualify && (in.trigger || !in.gate.releasing) && levels.detEnv > v.aboveStartGain)
     {
         const float ldb = levelDb (levels.detEnv);
         above = clamp ((ldb - current.thresholdDb - 6.0f) / 12.0f, 0.0f, 1.0f) * (1.0f - v.debA);
@@ -317,26 +314,31 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     // The band split. The FIR path reads the dry signal 64 samples early, so that the kernel's delay lines the
     // low band up with the delayed high band.
     const StereoSample split = v.firPath ? in.splitDry : in.dry;
-    const std::array<float, 2> gated { split.left * in.gate.gain, split.right * in.gate.gain };
-    std::array<float, 2> low {}, high {}, lowerHigh {};
-    for (size_t c = 0; c < numChannels; ++c)
+    const float gatedLeft = split.left * in.gate.gain, gatedRight = stereo ? split.right * in.gate.gain : 0.0f;
+    LanePair low, high;
+    if (v.firPath)
     {
-        auto& ch = channels[c];
-        if (v.firPath)
+        const float gated[2] { gatedLeft, gatedRight };
+        float lowOf[2] {}, highOf[2] {};
+        for (size_t c = 0; c < numChannels; ++c)
         {
+            auto& ch = firChannels[c];
             ch.debleedHistory.push (gated[c]);
-            low[c] = ch.debleedHistory.apply (ch.debleedLowpass);
+            lowOf[c] = ch.debleedHistory.apply (ch.debleedLowpass);
             ch.delayRing[(size_t) ringPosition] = gated[c];
             const int delayed = (ringPosition - LowpassKernelBank::delaySamples + delayRingSize) % delayRingSize;
-            high[c] = ch.delayRing[(size_t) delayed] - low[c];
+            highOf[c] = ch.delayRing[(size_t) delayed] - lowOf[c];
         }
-        else
-        {
-            high[c] = ch.debleedHighpass.processSample (0, gated[c]);
-            low[c] = gated[c] - high[c];
-        }
-        lowerHigh[c] = ch.highBandLowpass.processSample (0, high[c]);
+        low = LanePair::of (lowOf[0], lowOf[1]);
+        high = LanePair::of (highOf[0], highOf[1]);
     }
+    else
+    {
+        const auto gated = LanePair::of (gatedLeft, gatedRight);
+        high = debleedHighpass.processSample (0, gated);
+        low = gated - high;
+    }
+    const auto lowerHigh = highBandLowpass.processSample (0, high);
     ringPosition = (ringPosition + 1) % delayRingSize;
 
     const float hg = clamp (highGain, 0.0f, 1.0f);
@@ -366,8 +368,9 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     }
 
     // HF level: the detector's own top end sets how far the high band may stay open.
-    const float hf0 = std::abs (channels[0].detectorHf.process (in.detector.left));
-    const float hf1 = std::abs (channels[1].detectorHf.process (stereo ? in.detector.right : in.detector.left));
+    const auto detectorTop = detectorHf.process (in.detector.left, stereo ? in.detector.right : in.detector.left);
+    const float hf0 = std::abs (detectorTop[0]);
+    const float hf1 = std::abs (detectorTop[1]);
     const float e = stereo ? (hf0 + hf1) * 0.5f : std::max (hf0, hf1);
     detectorHfEnvelope = follow (detectorHfEnvelope, e, v.c2, v.cHold);
     if (bodyHoldCount > 0)
@@ -383,7 +386,9 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
             if (tg > detectorHfEnvelope)
             {
                 const float r = clamp (detectorHfEnvelope / std::max (tg, 1e-6f), 1e-6f, 1.0f);
-                target = std::max (cutGains.hfFloorGain, std::pow (r, 3.5f * hfAmt));
+                // Below half the target the power lies at least 3 * hfAmt dB under the floor, so the floor is the
+                // answer without it; in silence that is every sample.
+                target = r < 0.5f ? cutGains.hfFloorGain : std::max (cutGains.hfFloorGain, std::pow (r, 3.5f * hfAmt));
             }
         }
         hfLevel = (hfLevel - target) * (target > hfLevel ? v.c2 : v.cHold) + target;
@@ -399,14 +404,15 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     const float cymGain = 1.0f - (1.0f - decibelsToGain (-2.0f)) * cymAmt;
 
     // A loud top end in the dry signal takes the wet signal down above 350 Hz as well.
-    const float dry0 = std::abs (channels[0].hfDetectorHighpass.processSample (0, in.dry.left));
-    const float dryHf
-        = stereo ? (dry0 + std::abs (channels[1].hfDetectorHighpass.processSample (0, in.dry.right))) * 0.5f : dry0;
+    const auto dryTop
+        = abs (hfDetectorHighpass.processSample (0, LanePair::of (in.dry.left, stereo ? in.dry.right : 0.0f)));
+    const float dryHf = stereo ? (dryTop.left() + dryTop.right()) * 0.5f : dryTop.left();
     hfEnvelope = follow (hfEnvelope, dryHf, v.c1, v.cDebRel);
     float extra = 1.0f;
     if (v.debB > 0.00001f)
     {
-        const float a = clamp ((levelDb (hfEnvelope) - v.extraRef) / 18.0f, 0.0f, 1.0f);
+        const float a
+            = hfEnvelope > v.extraStartGain ? clamp ((levelDb (hfEnvelope) - v.extraRef) / 18.0f, 0.0f, 1.0f) : 0.0f;
         const float b = clamp (v.extraFactor * a, 0.0f, 1.0f);
         const float extraDb = -v.extraDb * b;
         if (!(extraDb == extraArgument))
@@ -421,18 +427,14 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     Output out;
     out.gain = total * extra;
     out.splitDry = split;
-    std::array<float, 2> wet { 0.0f, 0.0f };
     const float boost
         = shellOutDb > 0.00001f ? std::max (0.0f, std::min (1.0f, total * gainOf (shellOutDb)) - total) : 0.0f;
-    for (size_t c = 0; c < numChannels; ++c)
-    {
-        wet[c] = total * high[c] + low[c];
-        const float aboveExtraCut = channels[c].extraCutHighpass.processSample (0, wet[c]);
-        if (extra < 0.9999f)
-            wet[c] += (extra - 1.0f) * aboveExtraCut;
-        wet[c] += boost * lowerHigh[c];
-    }
-    out.wet = { wet[0], wet[1] };
+    auto wet = LanePair::splat (total) * high + low;
+    const auto aboveExtraCut = extraCutHighpass.processSample (0, wet);
+    if (extra < 0.9999f)
+        wet = wet + LanePair::splat (extra - 1.0f) * aboveExtraCut;
+    wet = wet + LanePair::splat (boost) * lowerHigh;
+    out.wet = { wet.left(), stereo ? wet.right() : 0.0f };
     return out;
 }
 } // namespace korvel::dsp

@@ -77,14 +77,12 @@ public:
     void selectDebleedLowpass (float cutoffHz) noexcept;
 
 private:
-    using Svf = TptFilter;
+    using Svf = TptFilterPair;
     static constexpr int delayRingSize = 512;
 
-    struct ChannelFilters
+    // The FIR split runs per channel; a kernel that reads one history costs one SSE dot product a sample.
+    struct FirChannel
     {
-        Svf debleedHighpass, highBandLowpass, hfDetectorHighpass, extraCutHighpass;
-        Biquad detectorHf;
-        // The bank's kernel, run with a contiguous history so that a sample costs one SSE dot product.
         FirHistory debleedHistory;
         FirKernel debleedLowpass;
         std::array<float, delayRingSize> delayRing {};
@@ -103,6 +101,9 @@ private:
         int splitLatency = 0;
         bool shellEnabled = false;
         float shellDb = 0;
+        // Below these levels the strength of a hit and the extra cut are 0 without taking a logarithm: a
+        // hundredth of a decibel under the points where they begin.
+        float aboveStartGain = 0, extraStartGain = 0;
     };
 
     struct Triggers
@@ -120,8 +121,12 @@ private:
     LowpassKernelBank* bank = nullptr;
     Chunk current;
     Derived v;
-    std::array<ChannelFilters, 2> channels;
-    std::array<Biquad, 3> shellAnalysis;
+    std::array<FirChannel, 2> firChannels;
+    // Both channels side by side in each; a mono signal runs in the left lane.
+    Svf debleedHighpass, highBandLowpass, hfDetectorHighpass, extraCutHighpass;
+    BiquadLanes detectorHf;
+    // The 72 Hz, 220 Hz and 1.4 kHz bands of the input, lanes 0 to 2.
+    BiquadLanes shellAnalysis;
     int ringPosition = 0;
 
     juce::SmoothedValue<float> cutoffSmoother;

@@ -74,9 +74,9 @@ void HitClassifier::prepare (double sampleRate)
     const auto high = Coefficients::makeHighPass (sampleRate, 1400.0f, 0.7f);
     for (auto* bands : { &inputBands, &detectorBands })
     {
-        bands->low.setCoefficients (*low);
-        bands->mid.setCoefficients (*mid);
-        bands->high.setCoefficients (*high);
+        bands->setCoefficients (lowLane, *low);
+        bands->setCoefficients (midLane, *mid);
+        bands->setCoefficients (highLane, *high);
         bands->reset();
     }
 
@@ -111,12 +111,10 @@ void HitClassifier::resetSmoothers (GateMode mode) noexcept
 
 BandFeatures HitClassifier::measureFeatures (float mainMono, float detMono) noexcept
 {
-    const float b72 = inputBands.low.process (mainMono);
-    const float b220 = inputBands.mid.process (mainMono);
-    const float bH = inputBands.high.process (mainMono);
-    const float d72 = detectorBands.low.process (detMono);
-    const float d220 = detectorBands.mid.process (detMono);
-    const float dH = detectorBands.high.process (detMono);
+    const auto input = inputBands.process (mainMono);
+    const auto detected = detectorBands.process (detMono);
+    const float b72 = input[lowLane], b220 = input[midLane], bH = input[highLane];
+    const float d72 = detected[lowLane], d220 = detected[midLane], dH = detected[highLane];
     history.push (b72);
 
     // SC BIAS leans the features from the plain input towards the shaped detector signal.

@@ -57,16 +57,12 @@ public:
     const LowBandHistory& getHistory() const noexcept { return history; }
 
 private:
-    struct BandFilters
+    // The 72 Hz, 220 Hz and 1.4 kHz bands, side by side.
+    enum BandLane
     {
-        Biquad low, mid, high;
-
-        void reset() noexcept
-        {
-            low.reset();
-            mid.reset();
-            high.reset();
-        }
+        lowLane,
+        midLane,
+        highLane
     };
 
     struct Periodicity
@@ -82,7 +78,7 @@ private:
     void setThresholds (HitScore& hit, float ratioB) const noexcept;
 
     Chunk current;
-    BandFilters inputBands, detectorBands;
+    BiquadLanes inputBands, detectorBands;
     LowBandHistory history;
     Periodicity periodicity;
 
