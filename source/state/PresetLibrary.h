@@ -27,7 +27,7 @@ struct PresetResult
 
 // Cleans a typed preset name into a safe file name, or gives the empty text when nothing usable is left. Cleaning
 // is repeated until it changes nothing, so the name the window checks for an existing preset is the name saved.
-juce::String sanitiseUserPresetName (const juce::String& name);
+juce::String sanitiseUserPresetName (const juce::String& typed);
 
 // The preset files on disk, below <application data>/Korvel/<product>/Presets: the "Factory" and "User" folders
 // and any other folder the user made. Presets are named by identifiers such as "Factory/Default" or "User/My Kick",

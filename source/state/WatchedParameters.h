@@ -16,7 +16,7 @@ inline constexpr int watchedCount = (int) params::watchedParameterCount;
 class WatchedParameters
 {
 public:
-    explicit WatchedParameters (juce::AudioProcessorValueTreeState& parameters);
+    explicit WatchedParameters (juce::AudioProcessorValueTreeState& tree);
 
     // The index of an identifier in the watched order (exact comparison), or -1.
     int indexOf (const juce::String& parameterId) const noexcept;

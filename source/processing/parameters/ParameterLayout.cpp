@@ -124,10 +124,10 @@ std::unique_ptr<juce::RangedAudioParameter> makeFloat (ParameterId id)
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeSwitch (ParameterId id, const juce::String& name, bool defaultValue,
-                                                        juce::AudioParameterBoolAttributes attributes)
+                                                        const juce::AudioParameterBoolAttributes& attributes)
 {
     return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { identifierOf (id), switchVersionHint }, name,
-                                                       defaultValue, std::move (attributes));
+                                                       defaultValue, attributes);
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeBypass()
@@ -173,8 +173,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (ParameterId id)
 
 struct GroupRow
 {
-    const char* id;
-    const char* name;
+    const char* id = nullptr;
+    const char* name = nullptr;
     std::initializer_list<ParameterId> members;
 };
 
@@ -233,10 +233,10 @@ juce::AudioParameterFloatAttributes makeIntegerUnitAttributes (const juce::Strin
 
 std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::String& id, const juce::String& name,
                                                                juce::NormalisableRange<float> range, float defaultValue,
-                                                               juce::AudioParameterFloatAttributes attributes)
+                                                               const juce::AudioParameterFloatAttributes& attributes)
 {
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, floatVersionHint }, name,
-                                                        std::move (range), defaultValue, std::move (attributes));
+                                                        std::move (range), defaultValue, attributes);
 }
 
 std::unique_ptr<juce::AudioParameterChoice> makeModeParameter (const juce::StringArray& choices, int defaultIndex)

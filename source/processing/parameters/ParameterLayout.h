@@ -17,6 +17,6 @@ juce::AudioParameterFloatAttributes makeIntegerUnitAttributes (const juce::Strin
 
 std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::String& id, const juce::String& name,
                                                                juce::NormalisableRange<float> range, float defaultValue,
-                                                               juce::AudioParameterFloatAttributes attributes);
+                                                               const juce::AudioParameterFloatAttributes& attributes);
 std::unique_ptr<juce::AudioParameterChoice> makeModeParameter (const juce::StringArray& choices, int defaultIndex);
 } // namespace korvel::params

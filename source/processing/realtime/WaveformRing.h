@@ -32,7 +32,7 @@ public:
     int freeSpace() const noexcept { return size - 1 - available(); }
 
     // Audio thread. Stores as much of the newest part of the block as fits, then publishes it in one step.
-    void pushBlock (const WaveformRecord* records, int count) noexcept;
+    void pushBlock (const WaveformRecord* block, int count) noexcept;
 
     // Message thread. Copies out up to maxCount of the oldest records, then publishes the new read position.
     int popBlock (WaveformRecord* destination, int maxCount) noexcept;
