@@ -80,9 +80,6 @@ void MURLAPAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 {
     const juce::ScopedLock lock (stateLock);
 
-    // The raised-cosine table is built on first use; build it here rather than in the first audio callback.
-    korvel::dsp::raisedCosine01 (0.5f);
-
     slots.seedInactiveSlotOnce();
 
     const auto chunk = juce::jmax (maximumExpectedSamplesPerBlock, minimumChunkSamples);
