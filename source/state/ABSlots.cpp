@@ -117,7 +117,7 @@ bool ABSlots::storeSlotState (int slot, const juce::MemoryBlock& block)
 
     auto& target = slots[(size_t) slot];
     target.block = normalised;
-    tracker.recomputeFromTree (target, tree);
+    tracker.recomputeSlotDirtyFromTree (target, tree);
     notify.stateChanged();
 
     if (slot == activeSlot())
@@ -162,7 +162,7 @@ bool ABSlots::resetSlotToDefault (int slot)
     std::vector<float> baseline ((size_t) watchedCount, 0.0f);
 
     for (int index = 0; index < watchedCount; ++index)
-        watched.readFromTree (tree, index, baseline[(size_t) index]);
+        watched.readSlotParamValue (tree, index, baseline[(size_t) index]);
 
     if (!storeSlotState (slot, block))
         return false;

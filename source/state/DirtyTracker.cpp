@@ -17,7 +17,7 @@ void DirtyTracker::parameterChanged (const juce::String& parameterId, StateSlot&
     {
         const std::function<void()>& raise;
         ~RaiseOnExit() { raise(); }
-    } raiseOnExit { notify.slotUpdateDue };
+    } raiseOnExit { notify.raiseSlotUpdateFlags };
 
     try
     {
@@ -29,7 +29,7 @@ void DirtyTracker::parameterChanged (const juce::String& parameterId, StateSlot&
         if (index < 0 || watched.parameterAt (index) == nullptr || !slot.hasBaseline.load())
             return;
 
-        const bool match = watched.valuesMatch (index, watched.currentValue (index), slot.baselineAt (index));
+        const bool match = watched.parameterValuesMatch (index, watched.currentValue (index), slot.baselineAt (index));
         const auto bit = juce::uint32 { 1 } << index;
 
         auto mask = slot.dirtyMask.load();
@@ -69,7 +69,7 @@ void DirtyTracker::recompute (StateSlot& slot) const
 
     for (int index = 0; index < watchedCount; ++index)
         if (watched.parameterAt (index) != nullptr
-            && !watched.valuesMatch (index, watched.currentValue (index), slot.baselineAt (index)))
+            && !watched.parameterValuesMatch (index, watched.currentValue (index), slot.baselineAt (index)))
             mask |= juce::uint32 { 1 } << index;
 
     slot.dirtyMask = mask;
@@ -93,7 +93,7 @@ void DirtyTracker::captureBaseline (StateSlot& slot)
     slot.dirtyMask = 0;
 }
 
-void DirtyTracker::recomputeFromTree (StateSlot& slot, const juce::ValueTree& tree) const
+void DirtyTracker::recomputeSlotDirtyFromTree (StateSlot& slot, const juce::ValueTree& tree) const
 {
     bool dirty = false;
 
@@ -102,8 +102,8 @@ void DirtyTracker::recomputeFromTree (StateSlot& slot, const juce::ValueTree& tr
         for (int index = 0; index < watchedCount && !dirty; ++index)
         {
             float stored = 0.0f;
-            dirty = watched.readFromTree (tree, index, stored)
-                    && !watched.valuesMatch (index, stored, slot.baselineAt (index));
+            dirty = watched.readSlotParamValue (tree, index, stored)
+                    && !watched.parameterValuesMatch (index, stored, slot.baselineAt (index));
         }
 
         slot.dirty = dirty;

@@ -17,8 +17,8 @@ public:
 
     struct Notifications
     {
-        std::function<void()> stateChanged;  // a change message is due to the window
-        std::function<void()> slotUpdateDue; // the exact recomputation should run on the next poller tick
+        std::function<void()> stateChanged;         // a change message is due to the window
+        std::function<void()> raiseSlotUpdateFlags; // the exact recomputation should run on the next poller tick
     };
 
     DirtyTracker (const WatchedParameters& watched, Notifications notifications);
@@ -26,7 +26,7 @@ public:
     void parameterChanged (const juce::String& parameterId, StateSlot& activeSlot) noexcept;
     void recompute (StateSlot& slot) const;
     void captureBaseline (StateSlot& slot);
-    void recomputeFromTree (StateSlot& slot, const juce::ValueTree& tree) const;
+    void recomputeSlotDirtyFromTree (StateSlot& slot, const juce::ValueTree& tree) const;
 
     juce::uint32 suppress() noexcept;
     bool isSuppressed() const noexcept;

@@ -194,8 +194,8 @@ std::atomic<bool>& factoryPresetsUpdateFailed() noexcept
 
 bool claimFactoryInstallation() noexcept
 {
-    static std::atomic<bool> installed { false };
+    static std::atomic<bool> factoryPresetsInstalled { false };
     bool expected = false;
-    return installed.compare_exchange_strong (expected, true);
+    return factoryPresetsInstalled.compare_exchange_strong (expected, true);
 }
 } // namespace korvel::state

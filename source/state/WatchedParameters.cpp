@@ -43,7 +43,7 @@ float WatchedParameters::currentValue (int index) const noexcept
     return parameter != nullptr ? juce::jlimit (0.0f, 1.0f, parameter->getValue()) : 0.0f;
 }
 
-bool WatchedParameters::valuesMatch (int index, float a, float b) const noexcept
+bool WatchedParameters::parameterValuesMatch (int index, float a, float b) const noexcept
 {
     auto* parameter = parameterAt (index);
 
@@ -59,7 +59,7 @@ bool WatchedParameters::valuesMatch (int index, float a, float b) const noexcept
     return toCompared (a) == toCompared (b);
 }
 
-bool WatchedParameters::readFromTree (const juce::ValueTree& tree, int index, float& value) const
+bool WatchedParameters::readSlotParamValue (const juce::ValueTree& tree, int index, float& value) const
 {
     if (index < 0 || index >= watchedCount)
         return false;

@@ -29,10 +29,10 @@ public:
 
     // True when two normalised values show the same on screen: compared in real units after rounding to whole
     // numbers, or to hundredths for the three decibel parameters.
-    bool valuesMatch (int index, float a, float b) const noexcept;
+    bool parameterValuesMatch (int index, float a, float b) const noexcept;
 
     // The normalised value of a watched parameter as a stored parameter tree holds it; false when the tree has none.
-    bool readFromTree (const juce::ValueTree& tree, int index, float& value) const;
+    bool readSlotParamValue (const juce::ValueTree& tree, int index, float& value) const;
 
     // The real value rounded the way comparisons round it (halves to even).
     static double roundForCompare (const juce::String& parameterId, double realValue) noexcept;
