@@ -18,8 +18,11 @@ struct Engine
     constexpr float operator() (float mix, float live) const noexcept { return mixing ? mix : live; }
 };
 
-float kickScore (const BandFeatures& f, float ratioB, float decayWt, Engine pick) noexcept
+// The scores are taken for each engine apart, so that every term's bounds are constants.
+template <bool mixing>
+float kickScore (const BandFeatures& f, float ratioB, float decayWt) noexcept
 {
+    constexpr Engine pick { mixing };
     const float hm = f.high + f.mid;
     return 0.34f * ratioRisingRamp01 (f.low, hm, pick (0.95f, 0.85f), pick (1.5f, 1.35f))
            + 0.18f * ratioFallingRamp01 (f.mid, f.low, pick (0.95f, 1.1f), pick (0.65f, 0.9f))
@@ -29,8 +32,10 @@ float kickScore (const BandFeatures& f, float ratioB, float decayWt, Engine pick
            + 0.02f * risingRamp01 (ratioB, 0.02f, 0.16f) + 0.04f * decayWt * risingRamp01 (f.decaySmooth, 0.06f, 0.22f);
 }
 
-float tomsScore (const BandFeatures& f, float ratioB, float decayWt, Engine pick) noexcept
+template <bool mixing>
+float tomsScore (const BandFeatures& f, float ratioB, float decayWt) noexcept
 {
+    constexpr Engine pick { mixing };
     return 0.18f * ratioRisingRamp01 (f.low, f.high, pick (0.55f, 0.45f), pick (0.95f, 0.8f))
            + 0.16f * ratioRisingRamp01 (f.mid, f.high, pick (0.35f, 0.25f), pick (0.75f, 0.6f))
            + 0.18f * ratioFallingRamp01 (f.low, f.high + f.mid, pick (1.15f, 1.3f), pick (0.88f, 0.96f))
@@ -41,28 +46,28 @@ float tomsScore (const BandFeatures& f, float ratioB, float decayWt, Engine pick
            + 0.08f * decayWt * fallingRamp01 (f.decaySmooth, 0.05f, 0.22f);
 }
 
-// A weighted mean, so that the body, crack, sub and onset knobs can shift the balance without moving the scale.
-float snareScore (const BandFeatures& f, float ratioB, const HitClassifier::Chunk& c, Engine pick) noexcept
+// A weighted mean, so that the body, crack, sub and onset knobs can shift the balance without moving the scale. The
+// weights only move with those knobs, so they are summed once a chunk.
+template <bool mixing>
+float snareScore (const BandFeatures& f, float ratioB, const HitClassifier::Chunk& c,
+                  const HitClassifier::SnareWeights& w) noexcept
 {
-    const float wB = c.snrBody, wC = c.snrCrk;
+    constexpr Engine pick { mixing };
     const float subHi = juce::jmap (c.subVeto, 0.0f, 2.0f, pick (1.3f, 1.4f), pick (0.9f, 1.0f));
-    const std::pair<float, float> terms[] = {
-        { 0.18f * wB, trapezoid01 (f.centroid, 130.0f, 190.0f, pick (1200.0f, 1500.0f), pick (2300.0f, 2800.0f)) },
-        { 0.12f * wC, trapezoid01 (f.hfRatio, 0.2f, 0.38f, pick (1.1f, 1.25f), pick (1.9f, 2.2f)) },
-        { 0.18f * wB, ratioRisingRamp01 (f.mid, f.low, pick (0.95f, 0.9f), pick (1.45f, 1.3f)) },
-        { 0.08f, ratioFallingRamp01 (f.high, f.mid, pick (1.7f, 1.9f), pick (1.35f, 1.55f)) },
-        { 0.24f * c.subVeto, ratioFallingRamp01 (f.low, f.mid, subHi, pick (0.7f, 0.9f)) },
-        { 0.12f * wB, risingRamp01 (f.midFraction, pick (0.22f, 0.18f), pick (0.36f, 0.32f)) },
-        { 0.08f * c.onsetReq, risingRamp01 (ratioB, 0.03f * c.onsetReq, 0.16f * c.onsetReq) },
-        { 0.06f * c.decayWt, risingRamp01 (f.decaySmooth, 0.05f, 0.16f) },
+    const float terms[] = {
+        trapezoid01 (f.centroid, 130.0f, 190.0f, pick (1200.0f, 1500.0f), pick (2300.0f, 2800.0f)),
+        trapezoid01 (f.hfRatio, 0.2f, 0.38f, pick (1.1f, 1.25f), pick (1.9f, 2.2f)),
+        ratioRisingRamp01 (f.mid, f.low, pick (0.95f, 0.9f), pick (1.45f, 1.3f)),
+        ratioFallingRamp01 (f.high, f.mid, pick (1.7f, 1.9f), pick (1.35f, 1.55f)),
+        ratioFallingRamp01 (f.low, f.mid, subHi, pick (0.7f, 0.9f)),
+        risingRamp01 (f.midFraction, pick (0.22f, 0.18f), pick (0.36f, 0.32f)),
+        risingRamp01 (ratioB, 0.03f * c.onsetReq, 0.16f * c.onsetReq),
+        risingRamp01 (f.decaySmooth, 0.05f, 0.16f),
     };
-    float weighted = 0.0f, weights = 0.0f;
-    for (auto [weight, term] : terms)
-    {
-        weighted += weight * term;
-        weights += weight;
-    }
-    return weighted / std::max (1e-6f, weights);
+    float weighted = 0.0f;
+    for (size_t i = 0; i < w.weight.size(); ++i)
+        weighted += w.weight[i] * terms[i];
+    return weighted / std::max (1e-6f, w.sum);
 }
 } // namespace
 
@@ -147,17 +152,46 @@ BandFeatures HitClassifier::measureFeatures (float mainMono, float detMono) noex
     return f;
 }
 
+void HitClassifier::beginChunk (const Chunk& chunk) noexcept
+{
+    current = chunk;
+
+    const float wB = chunk.snrBody, wC = chunk.snrCrk;
+    snareWeights.weight = {
+        0.18f * wB,           0.12f * wC, 0.18f * wB, 0.08f, 0.24f * chunk.subVeto, 0.12f * wB, 0.08f * chunk.onsetReq,
+        0.06f * chunk.decayWt
+    };
+    snareWeights.sum = 0.0f;
+    for (auto weight : snareWeights.weight)
+        snareWeights.sum += weight;
+
+    constexpr PerMode<float> baseMix { .basic = 0.0f, .kick = 0.54f, .snare = 0.6f, .toms = 0.57f };
+    constexpr PerMode<float> baseLive { .basic = 0.0f, .kick = 0.3f, .snare = 0.34f, .toms = 0.32f };
+    constexpr PerMode<float> onsetRequirement { .basic = 0.0f, .kick = 0.04f, .snare = 0.1f, .toms = 0.07f };
+    const Engine pick { chunk.mixing };
+    auto& t = thresholds;
+    t.base = pick (baseMix[chunk.mode], baseLive[chunk.mode]);
+    t.onsetRequirement = onsetRequirement[chunk.mode];
+    t.retriggerAdjust = chunk.retRej * 0.15f - 0.05f;
+    t.keepBelowOpen = pick (0.08f, 0.05f);
+    t.keepAdjust = t.retriggerAdjust * pick (0.85f, 0.65f);
+    t.extraBase = chunk.mode == GateMode::snare && chunk.mixing ? 0.4f : t.base;
+}
+
 float HitClassifier::rawScore (const BandFeatures& f, float ratioB) const noexcept
 {
-    const Engine pick { current.mixing };
+    const bool mixing = current.mixing;
     switch (current.mode)
     {
         case GateMode::kick:
-            return kickScore (f, ratioB, current.decayWt, pick);
+            return mixing ? kickScore<true> (f, ratioB, current.decayWt)
+                          : kickScore<false> (f, ratioB, current.decayWt);
         case GateMode::snare:
-            return snareScore (f, ratioB, current, pick);
+            return mixing ? snareScore<true> (f, ratioB, current, snareWeights)
+                          : snareScore<false> (f, ratioB, current, snareWeights);
         case GateMode::toms:
-            return tomsScore (f, ratioB, current.decayWt, pick);
+            return mixing ? tomsScore<true> (f, ratioB, current.decayWt)
+                          : tomsScore<false> (f, ratioB, current.decayWt);
         case GateMode::basic:
             break;
     }
@@ -198,21 +232,12 @@ float HitClassifier::blendPeriodicity (float raw, const Levels& levels, const Le
 
 void HitClassifier::setThresholds (HitScore& hit, float ratioB) const noexcept
 {
-    constexpr PerMode<float> baseMix { .basic = 0.0f, .kick = 0.54f, .snare = 0.6f, .toms = 0.57f };
-    constexpr PerMode<float> baseLive { .basic = 0.0f, .kick = 0.3f, .snare = 0.34f, .toms = 0.32f };
-    constexpr PerMode<float> onsetRequirement { .basic = 0.0f, .kick = 0.04f, .snare = 0.1f, .toms = 0.07f };
-
-    const Engine pick { current.mixing };
-    const float base = pick (baseMix[current.mode], baseLive[current.mode]);
-    const float req = onsetRequirement[current.mode];
+    const auto& c = thresholds;
     const float t = clamp ((ratioB - 0.02f) / 0.16000001f, 0.0f, 1.0f);
-    const float retAdj = current.retRej * 0.15f - 0.05f;
-
-    const float thrA = clamp (base - req * t, 0.2f, 0.9f);
-    hit.thrOpen = clamp (thrA + retAdj, 0.18f, 0.95f);
-    hit.thrKeep = clamp (std::max (0.18f, thrA - pick (0.08f, 0.05f)) + retAdj * pick (0.85f, 0.65f), 0.15f, 0.9f);
-    const float baseX = current.mode == GateMode::snare && current.mixing ? 0.4f : base;
-    hit.thrExtra = clamp (clamp (baseX - req * t, 0.2f, 0.9f) + retAdj, 0.18f, 0.95f);
+    const float thrA = clamp (c.base - c.onsetRequirement * t, 0.2f, 0.9f);
+    hit.thrOpen = clamp (thrA + c.retriggerAdjust, 0.18f, 0.95f);
+    hit.thrKeep = clamp (std::max (0.18f, thrA - c.keepBelowOpen) + c.keepAdjust, 0.15f, 0.9f);
+    hit.thrExtra = clamp (clamp (c.extraBase - c.onsetRequirement * t, 0.2f, 0.9f) + c.retriggerAdjust, 0.18f, 0.95f);
 }
 
 HitScore HitClassifier::process (const StereoSample& input, const StereoSample& detector, const Levels& levels,

@@ -37,7 +37,8 @@ public:
     // A new mode or engine starts the smoothed score afresh.
     void restartScore (GateMode mode) noexcept { scoreSmooth = mode == GateMode::basic ? 1.0f : 0.0f; }
 
-    void beginChunk (const Chunk& chunk) noexcept { current = chunk; }
+    // Takes the chunk's settings and works out what of the score only they move.
+    void beginChunk (const Chunk& chunk) noexcept;
 
     // Everything but the learn profile; keep and open are decided on the score as it stands.
     HitScore process (const StereoSample& input, const StereoSample& detector, const Levels& levels,
@@ -55,6 +56,13 @@ public:
 
     float getCymbalSmooth() const noexcept { return cymbalSmooth; }
     const LowBandHistory& getHistory() const noexcept { return history; }
+
+    // The eight terms' weights of the Snare score, and their sum.
+    struct SnareWeights
+    {
+        std::array<float, 8> weight {};
+        float sum = 0.0f;
+    };
 
 private:
     // The 72 Hz, 220 Hz and 1.4 kHz bands, side by side.
@@ -78,6 +86,12 @@ private:
     void setThresholds (HitScore& hit, float ratioB) const noexcept;
 
     Chunk current;
+    SnareWeights snareWeights;
+    // The parts of the keep, open and extra thresholds that stand still for a chunk.
+    struct ThresholdBase
+    {
+        float base = 0, onsetRequirement = 0, retriggerAdjust = 0, keepBelowOpen = 0, keepAdjust = 0, extraBase = 0;
+    } thresholds;
     BiquadLanes inputBands, detectorBands;
     LowBandHistory history;
     Periodicity periodicity;
