@@ -3,6 +3,7 @@
 #include "processing/dsp/FilterLimits.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 namespace korvel::dsp
 {
@@ -10,11 +11,33 @@ namespace
 {
 constexpr float lowerBandEdgeHz = 3000.0f;
 constexpr float upperBandEdgeHz = 8000.0f;
+constexpr double bandFastSeconds = 0.00025;
 float onePoleCoefficient (float hz, double sampleRate)
 {
     return (float) std::exp (-2.0 * juce::MathConstants<double>::pi * limitToNyquist (hz, sampleRate) / sampleRate);
 }
 } // namespace
+
+void EngineBandLevels::prepare (double sampleRate) noexcept
+{
+    fastCoef = (float) std::exp (-1.0 / (bandFastSeconds * sampleRate));
+    reset();
+}
+
+void EngineBandLevels::follow (EngineBands& bands, int channels) noexcept
+{
+    const auto& h = bands.high;
+    const auto sign = _mm_set1_ps (-0.0f);
+    auto v = _mm_andnot_ps (sign, _mm_set_ps (0.0f, h[2][0], h[1][0], h[0][0]));
+    if (channels > 1)
+        v = _mm_max_ps (_mm_andnot_ps (sign, _mm_set_ps (0.0f, h[2][1], h[1][1], h[0][1])), v);
+
+    const auto followed = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - fastCoef), v),
+                                      _mm_mul_ps (_mm_set1_ps (fastCoef), _mm_load_ps (fast.data())));
+    _mm_store_ps (fast.data(), followed);
+    _mm_store_ps (bands.fast.data(), followed);
+    _mm_store_ps (bands.level.data(), v);
+}
 
 EngineBandSplit::EngineBandSplit() { prepare (44100.0); }
 
@@ -39,6 +62,7 @@ void EngineBandSplit::prepare (double sampleRate)
 
     split3kCoef = onePoleCoefficient (lowerBandEdgeHz, sampleRate);
     split8kCoef = onePoleCoefficient (upperBandEdgeHz, sampleRate);
+    levels.prepare (sampleRate);
     reset();
 }
 
@@ -52,6 +76,7 @@ void EngineBandSplit::reset() noexcept
         filter.reset();
     band3k.fill (0.0f);
     band8k.fill (0.0f);
+    levels.reset();
 }
 
 void EngineBandSplit::install (FirKernel& target, const Kernel& kernel,
@@ -115,5 +140,6 @@ void EngineBandSplit::process (const float* a, const float* d, int channels, Eng
         out.high[1][(size_t) c] = upper - lower;
         out.high[2][(size_t) c] = high - upper;
     }
+    levels.follow (out, channels);
 }
 } // namespace korvel::dsp

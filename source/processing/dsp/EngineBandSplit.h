@@ -15,11 +15,33 @@ struct EngineBands
 {
     static constexpr int channels = 2;
     static constexpr int highBands = 3;
+    // One SSE register a quantity across the high bands, the lowest band in the first lane; the last lane is 0.
+    static constexpr int lanes = 4;
+    using Lanes = std::array<float, lanes>;
 
     std::array<float, channels> dry {};  // the lookahead-delayed input, d
     std::array<float, channels> low {};  // below the split
     std::array<float, channels> body {}; // below the body cutoff
     std::array<std::array<float, channels>, highBands> high {};
+
+    alignas (16) Lanes level {}; // each high band's magnitude, the louder channel's
+    alignas (16) Lanes fast {};  // and its 0.25 ms envelope
+};
+
+// The level of each high band and its fast envelope. Both engines read the same bands through the same envelope
+// from the same reset on, so it is followed once for the two of them. Audio thread, except prepare.
+class EngineBandLevels
+{
+public:
+    void prepare (double sampleRate) noexcept;
+    void reset() noexcept { fast.fill (0.0f); }
+
+    // Fills in bands.level and bands.fast from bands.high.
+    void follow (EngineBands& bands, int channels) noexcept;
+
+private:
+    float fastCoef = 0.0f;
+    alignas (16) EngineBands::Lanes fast {};
 };
 
 class EngineBandSplit
@@ -39,7 +61,7 @@ public:
 
     bool usesFir() const noexcept { return useFirSplit; }
 
-    // a is the input 64 samples less delayed than d; only the FIR split reads it.
+    // a is the input 64 samples less delayed than d; only the FIR split reads it. The bands' levels are filled in too.
     void process (const float* a, const float* d, int channels, EngineBands& out) noexcept;
 
 private:
@@ -59,5 +81,6 @@ private:
 
     float split3kCoef = 0.0f, split8kCoef = 0.0f;
     std::array<float, EngineBands::channels> band3k {}, band8k {};
+    EngineBandLevels levels;
 };
 } // namespace korvel::dsp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace korvel::dsp
 {
@@ -62,6 +63,52 @@ float MixingDebleedEngine::BandFloor::evaluate (float oldPathGain, float cleanup
     return std::min (powered, depthGain);
 }
 
+void MixingDebleedEngine::BandGains::setCoefficients (float memoryCoefficient, float gainCoefficient,
+                                                      float wirePercent) noexcept
+{
+    memoryCoef = memoryCoefficient;
+    gainCoef = gainCoefficient;
+    for (size_t i = 0; i < wireFloorShare.size(); ++i)
+        wireFloor[i] = wirePercent * 0.01f * wireFloorShare[i];
+}
+
+void MixingDebleedEngine::BandGains::reset() noexcept
+{
+    memory.fill (0.0f);
+    snapshot.fill (0.0f);
+    gain.fill (1.0f);
+}
+
+void MixingDebleedEngine::BandGains::process (const EngineBands& bands, const Step& step) noexcept
+{
+    const auto zero = _mm_setzero_ps();
+    const auto one = _mm_set1_ps (1.0f);
+    const auto v = _mm_load_ps (bands.level.data());
+
+    if (step.followWash)
+        _mm_store_ps (memory.data(), _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - memoryCoef), v),
+                                                 _mm_mul_ps (_mm_set1_ps (memoryCoef), _mm_load_ps (memory.data()))));
+
+    // How much of each band's level the wash measured before the hit explains.
+    const auto level = _mm_max_ps (_mm_max_ps (_mm_load_ps (bands.fast.data()), v), _mm_set1_ps (1e-9f));
+    const auto r = _mm_min_ps (_mm_max_ps (_mm_div_ps (_mm_load_ps (snapshot.data()), level), zero), one);
+    const auto explained
+        = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (step.reject), r), _mm_set_ps (1.0f, 1.0f, 1.0f, step.lowestBandShare));
+    const auto keep = _mm_sub_ps (one, explained);
+
+    const auto target
+        = _mm_add_ps (_mm_set1_ps (step.floor), _mm_mul_ps (_mm_set1_ps ((1.0f - step.floor) * step.washWeight),
+                                                            _mm_max_ps (keep, _mm_load_ps (wireFloor.data()))));
+    const auto current = _mm_load_ps (gain.data());
+    auto next = _mm_add_ps (target, _mm_mul_ps (_mm_sub_ps (current, target), _mm_set1_ps (gainCoef)));
+    if (step.protect)
+    {
+        const auto jump = _mm_cmplt_ps (r, _mm_set1_ps (0.001f));
+        next = _mm_or_ps (_mm_and_ps (jump, target), _mm_andnot_ps (jump, next));
+    }
+    _mm_store_ps (gain.data(), _mm_min_ps (_mm_max_ps (next, zero), one));
+}
+
 MixingDebleedEngine::MixingDebleedEngine()
     : settings (newEngineDefaults)
     , lastSettings (newEngineDefaults)
@@ -110,10 +157,7 @@ void MixingDebleedEngine::reset() noexcept
     std::fill (history.begin(), history.end(), Record {});
     std::fill (windows.begin(), windows.end(), Window {});
     bodyEnv = 0.0f;
-    bandFast.fill (0.0f);
-    bandMemory.fill (0.0f);
-    bandSnapshot.fill (0.0f);
-    bandGain.fill (1.0f);
+    bandGains.reset();
     sampleCount = 0;
     levelPending = transientPending = -1;
     levelHoldOffEnd = transientHoldOffEnd = -1;
@@ -160,9 +204,8 @@ void MixingDebleedEngine::recomputeDerived() noexcept
     wireSamples = roundSamples (fs * 0.012 * settings[wirePct] * 0.01);
     holdSamples = std::max (1, roundSamples (fs * 0.001 * holdMs));
     shapeExponent = settings[releaseShape] * 0.01f * 1.5f + 0.5f;
-    memoryCoef = timeCoefficient (settings[bleedMemory] * 0.001, fs);
-    fastCoef = timeCoefficient (0.00025, fs);
-    gainCoef = timeCoefficient (0.0002, fs);
+    bandGains.setCoefficients (timeCoefficient (settings[bleedMemory] * 0.001, fs), timeCoefficient (0.0002, fs),
+                               settings[wirePct]);
     bodyHoldSamples = roundSamples (settings[bodyHold] * fs * 0.001);
     bodyReleaseCoef = (float) std::exp (-1.0 / (settings[bodyRelease] * fs * 0.001));
     washDecayPerSample = (float) std::exp (-washDecayToOnePercent / (double) (holdSamples + wireSamples));
@@ -347,7 +390,7 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
     {
         washWeightDecay = washWeight;
         gateStartGain = gateGain;
-        bandSnapshot = bandMemory;
+        bandGains.takeSnapshot();
         inOnset = true;
         onsetPos = acceptedOnsetPos = window.onset;
         washTailSpent = false;
@@ -413,29 +456,13 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
     const auto punch = settings[punchPct];
     const auto punching = punch > 0.0f && hasOnset && k >= -preOpenSamples && k < punchSamples;
 
-    for (size_t i = 0; i < bandGain.size(); ++i)
-    {
-        auto v = std::abs (bands.high[i][0]);
-        if (channels > 1)
-            v = std::max (v, std::abs (bands.high[i][1]));
-
-        bandFast[i] = (1.0f - fastCoef) * v + fastCoef * bandFast[i];
-        if (!inWindow)
-            bandMemory[i] = (1.0f - memoryCoef) * v + memoryCoef * bandMemory[i];
-
-        // How much of the band's level the wash measured before the hit explains.
-        const auto r = clamp01 (bandSnapshot[i] / std::max ({ bandFast[i], v, 1e-9f }));
-        auto keep = 1.0f - reject * r;
-        if (i == 0 && punching)
-            keep = 1.0f
-                   - reject * r * (1.0f - (1.0f - smoothstep (clamp01 (kf / (float) punchSamples))) * punch * 0.01f);
-
-        const auto wireFloor = settings[wirePct] * 0.01f * wireFloorShare[i];
-        auto target = bandFloor + (1.0f - bandFloor) * washWeight * std::max (wireFloor, keep);
-        if (!(inProtect && r < 0.001f))
-            target = target + (bandGain[i] - target) * gainCoef;
-        bandGain[i] = clamp01 (target);
-    }
+    // The punch lets the lowest band's attack through: at the onset the wash explains PUNCH % less of it, and the
+    // whole again by the end of the punch time.
+    auto lowestBandShare = 1.0f;
+    if (punching)
+        lowestBandShare = 1.0f - (1.0f - smoothstep (clamp01 (kf / (float) punchSamples))) * punch * 0.01f;
+    bandGains.process (bands, { bandFloor, washWeight, reject, lowestBandShare, !inWindow, inProtect });
+    const auto& bandGain = bandGains.gains();
 
     float bodyWeight = 0.0f;
     if (hasOnset)
@@ -465,6 +492,7 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
 
 float MixingDebleedEngine::getHighBandReductionDb() const noexcept
 {
+    const auto& bandGain = bandGains.gains();
     const auto mean = (bandGain[0] + bandGain[1] + bandGain[2]) / 3.0f;
     return -std::max (20.0f * std::log10 (mean), -maximumReductionDb);
 }

@@ -60,6 +60,40 @@ public:
         float gain = -1.0f, powered = 1.0f;
     };
 
+    // The gains of the three high bands. Each band keeps what is new in the hit and is pushed down where the wash
+    // measured just before the hit explains its level, never below the floor and, after the hit, never below its
+    // share of WIRE. The three bands are worked out side by side in one SSE register with the operations and their
+    // order of the band-by-band formula, so the gains are the same to the bit.
+    class BandGains
+    {
+    public:
+        struct Step
+        {
+            float floor = 1.0f;
+            float washWeight = 0.0f;
+            float reject = 0.0f; // BLEED REJ as a fraction
+            // Scales the lowest band's explained share while the punch lets the attack through; 1 otherwise.
+            float lowestBandShare = 1.0f;
+            bool followWash = true; // away from a hit the wash memory follows the bands
+            bool protect = false;   // in the protected attack a band that the wash does not explain jumps at once
+        };
+
+        void setCoefficients (float memoryCoefficient, float gainCoefficient, float wirePercent) noexcept;
+        void reset() noexcept;
+        // At the start of a hit's window: the wash that the bands are measured against until the next one.
+        void takeSnapshot() noexcept { snapshot = memory; }
+        void process (const EngineBands& bands, const Step&) noexcept;
+
+        const EngineBands::Lanes& gains() const noexcept { return gain; }
+
+    private:
+        float memoryCoef = 0.0f, gainCoef = 0.0f;
+        alignas (16) EngineBands::Lanes wireFloor {};
+        alignas (16) EngineBands::Lanes memory {};
+        alignas (16) EngineBands::Lanes snapshot {};
+        alignas (16) EngineBands::Lanes gain { 1.0f, 1.0f, 1.0f, 1.0f };
+    };
+
     MixingDebleedEngine();
 
     void prepare (double newSampleRate);
@@ -74,7 +108,8 @@ public:
     // Forgets a pending transient and every scheduled window: the drum changed.
     void resetOnsetDetector() noexcept;
 
-    // floorGain is the Reduction floor; oldPathGain the old de-bleed path's high-band gain of this sample.
+    // floorGain is the Reduction floor; oldPathGain the old de-bleed path's high-band gain of this sample. The bands
+    // come with their levels filled in.
     Output processSample (const EngineBands& bands, int channels, float floorGain, float oldPathGain,
                           BandFloor& bandFloor) noexcept;
 
@@ -128,7 +163,6 @@ private:
 
     int protectSamples = 0, wireMinSamples = 0, wireSamples = 0, holdSamples = 1;
     float shapeExponent = 1.0f;
-    float memoryCoef = 0.0f, fastCoef = 0.0f, gainCoef = 0.0f;
     int bodyHoldSamples = 0;
     float bodyReleaseCoef = 0.0f;
     float washDecayPerSample = 0.0f;
@@ -180,7 +214,6 @@ private:
     // The depth gain only moves while the depth ramps.
     float lastDepth = -1.0f, lastDepthGain = 1.0f;
 
-    std::array<float, EngineBands::highBands> bandFast {}, bandMemory {}, bandSnapshot {};
-    std::array<float, EngineBands::highBands> bandGain { 1.0f, 1.0f, 1.0f };
+    BandGains bandGains;
 };
 } // namespace korvel::dsp

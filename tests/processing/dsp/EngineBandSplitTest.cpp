@@ -84,12 +84,21 @@ public:
             out.high[1][c] = upper[c] - lower[c];
             out.high[2][c] = high - upper[c];
         }
+        const auto fastCoef = (float) std::exp (-1.0 / (0.00025 * sampleRate));
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const auto v = std::max (std::abs (out.high[i][0]), std::abs (out.high[i][1]));
+            fast[i] = (1.0f - fastCoef) * v + fastCoef * fast[i];
+            out.level[i] = v;
+            out.fast[i] = fast[i];
+        }
     }
 
 private:
     std::array<juce::dsp::FIR::Filter<float>, 2> splitFir, bodyFir;
     std::array<juce::dsp::StateVariableTPTFilter<float>, 2> splitSvf, bodySvf;
     std::array<float, 2> lower {}, upper {};
+    std::array<float, 3> fast {};
 };
 
 float largestDifference (const EngineBands& a, const EngineBands& b)
@@ -101,6 +110,8 @@ float largestDifference (const EngineBands& a, const EngineBands& b)
         for (size_t i = 0; i < 3; ++i)
             worst = std::max (worst, std::abs (a.high[i][c] - b.high[i][c]));
     }
+    for (size_t i = 0; i < 3; ++i)
+        worst = std::max ({ worst, std::abs (a.level[i] - b.level[i]), std::abs (a.fast[i] - b.fast[i]) });
     return worst;
 }
 } // namespace

@@ -172,6 +172,8 @@ TEST (MixingDebleedEngine, PushesTheWashDownAfterTheProtectedAttack)
     engine.setBodyBand();
 
     EngineBands bands;
+    EngineBandLevels levels;
+    levels.prepare (fs);
     MixingDebleedEngine::BandFloor floor;
     float reductionDuringProtect = 0.0f;
     for (int n = 0; n < 24000; ++n)
@@ -180,6 +182,7 @@ TEST (MixingDebleedEngine, PushesTheWashDownAfterTheProtectedAttack)
         bands.high = { { { wash, wash }, { wash, wash }, { wash, wash } } };
         bands.low = { 0.5f, 0.5f };
         bands.dry = { 0.5f + 3.0f * wash, 0.5f + 3.0f * wash };
+        levels.follow (bands, 2);
         engine.detectOnsetByLevel ({ n >= 4800 ? 1.0f : 0.0f, 0.0f, threshold, threshold * 0.8f, true });
         engine.processSample (bands, 2, 0.0f, 1.0f, floor);
         if (n == 4800 + lookahead + 100)
@@ -229,6 +232,8 @@ TEST (MixingDebleedEngine, TheKeptWashTailPlaysAsTheCurveWorkedOutAfresh)
     const auto play = [] (MixingDebleedEngine& engine, bool hits)
     {
         EngineBands bands;
+        EngineBandLevels levels;
+        levels.prepare (fs);
         MixingDebleedEngine::BandFloor floor;
         std::vector<float> out;
         for (int n = 0; n < 60000; ++n)
@@ -238,6 +243,7 @@ TEST (MixingDebleedEngine, TheKeptWashTailPlaysAsTheCurveWorkedOutAfresh)
             bands.high = { { { wash, wash }, { 0.7f * wash, wash }, { wash, 0.4f * wash } } };
             bands.low = { 0.5f, 0.5f };
             bands.dry = { 0.5f + 2.7f * wash, 0.5f + 2.4f * wash };
+            levels.follow (bands, 2);
             engine.detectOnsetByLevel ({ inHit ? 1.0f : 0.0f, 0.0f, threshold, threshold * 0.8f, true });
             out.push_back (engine.processSample (bands, 2, 0.0f, 1.0f, floor).left);
         }
@@ -275,5 +281,101 @@ TEST (MixingDebleedEngine, TheKeptWashTailPlaysAsTheCurveWorkedOutAfresh)
             differsFromOther += underOther[n] != afresh[n] ? 1 : 0;
         }
         EXPECT_GT (differsFromOther, 1000) << holdMs << " ms"; // the curve does shape the output
+    }
+}
+
+namespace
+{
+// The band gains as first written, one band after another.
+struct PlainBandGains
+{
+    float memoryCoef, gainCoef, wirePercent;
+    std::array<float, 3> memory {}, snapshot {}, gain { 1.0f, 1.0f, 1.0f };
+    int jumps = 0, glides = 0;
+
+    void process (const EngineBands& bands, const MixingDebleedEngine::BandGains::Step& step, bool punching)
+    {
+        constexpr std::array<float, 3> wireFloorShare { 0.85f, 0.55f, 0.25f };
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const auto v = bands.level[i];
+            if (step.followWash)
+                memory[i] = (1.0f - memoryCoef) * v + memoryCoef * memory[i];
+            const auto r = std::clamp (snapshot[i] / std::max ({ bands.fast[i], v, 1e-9f }), 0.0f, 1.0f);
+            auto keep = 1.0f - step.reject * r;
+            if (i == 0 && punching)
+                keep = 1.0f - step.reject * r * step.lowestBandShare;
+            const auto wireFloor = wirePercent * 0.01f * wireFloorShare[i];
+            auto target = step.floor + (1.0f - step.floor) * step.washWeight * std::max (wireFloor, keep);
+            if (!(step.protect && r < 0.001f))
+            {
+                target = target + (gain[i] - target) * gainCoef;
+                ++glides;
+            }
+            else
+            {
+                ++jumps;
+            }
+            gain[i] = std::clamp (target, 0.0f, 1.0f);
+        }
+    }
+};
+} // namespace
+
+// The three bands worked out side by side give the band-by-band gains bit for bit: through the wash memory
+// following and held, fresh snapshots, the punch, the protected attack, deep and shallow floors and the WIRE floor.
+TEST (MixingDebleedEngine, TheBandGainsSideBySideAreTheBandByBandOnes)
+{
+    const auto memoryCoef = (float) std::exp (-1.0 / (0.06 * fs));
+    const auto gainCoef = (float) std::exp (-1.0 / (0.0002 * fs));
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    for (const auto wirePercent : { 0.0f, 35.0f, 100.0f })
+    {
+        MixingDebleedEngine::BandGains ours;
+        ours.setCoefficients (memoryCoef, gainCoef, wirePercent);
+        PlainBandGains plain { memoryCoef, gainCoef, wirePercent };
+        EngineBandLevels levels;
+        levels.prepare (fs);
+        EngineBands bands;
+
+        for (int n = 0; n < 30000; ++n)
+        {
+            // Hits of 2000 samples every 6000, wash in between; each band its own level, and no wash at all in the
+            // top band at first, which the wash then explains none of.
+            const auto phase = n % 6000;
+            const auto hit = phase >= 4000;
+            if (phase == 4000)
+            {
+                ours.takeSnapshot();
+                plain.snapshot = plain.memory;
+            }
+            for (size_t i = 0; i < 3; ++i)
+            {
+                const auto wash = i == 2 && n < 12000 ? 0.0f : 0.05f;
+                const auto size = (hit ? 0.8f : wash) * (float) (i + 1) / 3.0f;
+                bands.high[i] = { size * (unit (random) - 0.5f), size * (unit (random) - 0.5f) };
+            }
+            levels.follow (bands, n % 3000 < 1500 ? 2 : 1);
+
+            const auto punching = hit && phase < 4100;
+            MixingDebleedEngine::BandGains::Step step;
+            step.floor = n % 9000 < 4500 ? unit (random) * 0.1f : 0.04f + unit (random);
+            step.floor = std::min (step.floor, 1.0f);
+            step.washWeight = hit ? 1.0f - (float) (phase - 4000) / 2000.0f : 0.0f;
+            step.reject = n % 12000 < 6000 ? 0.8f : unit (random);
+            step.lowestBandShare = punching ? 1.0f - unit (random) * 0.6f : 1.0f;
+            step.followWash = !hit;
+            step.protect = hit && phase < 4400;
+
+            ours.process (bands, step);
+            plain.process (bands, step, punching);
+            for (size_t i = 0; i < 3; ++i)
+                ASSERT_EQ (ours.gains()[i], plain.gain[i])
+                    << "band " << i << ", sample " << n << ", wire " << wirePercent;
+        }
+        // Both ways a band can move were taken.
+        EXPECT_GT (plain.jumps, 100);
+        EXPECT_GT (plain.glides, 10000);
     }
 }
