@@ -45,11 +45,7 @@ class BiquadLanes
 public:
     static constexpr int lanes = 4;
 
-    BiquadLanes() noexcept
-    {
-        b0.fill (1.0f);
-        reset();
-    }
+    BiquadLanes() noexcept { b0.fill (1.0f); }
 
     void setCoefficients (int lane, const juce::dsp::IIR::Coefficients<float>& c) noexcept
     {
@@ -78,7 +74,7 @@ private:
         const auto y = _mm_add_ps (_mm_mul_ps (load (b0), in), s0);
         s0 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (load (b1), in), _mm_mul_ps (load (a1), y)), s1);
         s1 = _mm_sub_ps (_mm_mul_ps (load (b2), in), _mm_mul_ps (load (a2), y));
-        alignas (16) std::array<float, lanes> out;
+        alignas (16) std::array<float, lanes> out {};
         _mm_store_ps (out.data(), y);
         return out;
     }
@@ -87,6 +83,6 @@ private:
     static __m128 load (const Row& row) noexcept { return _mm_load_ps (row.data()); }
 
     alignas (16) Row b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
-    __m128 s0, s1;
+    __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps();
 };
 } // namespace korvel::dsp
