@@ -1,3 +1,4 @@
+#include "BundleLifecycle.h"
 #include "OfflineRender.h"
 #include "PluginHost.h"
 
@@ -78,6 +79,23 @@ TEST (Bundle, ExportsTheFactoryWithTheMakersAndPluginsCodes)
     factory->release();
     EXPECT_TRUE (leave());
 }
+
+#if JUCE_LINUX
+// Every other symbol the module exported could bind to a host's own, or to another plug-in's copy of the framework.
+TEST (Bundle, ExportsNothingButTheEntryPoints)
+{
+    juce::ChildProcess nm;
+    ASSERT_TRUE (nm.start ({ "nm", "--dynamic", "--defined-only", moduleBinary().getFullPathName() }));
+    const auto listing = nm.readAllProcessOutput();
+    ASSERT_EQ (nm.getExitCode(), 0u) << listing;
+
+    juce::StringArray exported;
+    for (const auto& line : juce::StringArray::fromLines (listing.trim()))
+        exported.add (line.fromLastOccurrenceOf (" ", false, false));
+    exported.sort (false);
+    EXPECT_EQ (exported, juce::StringArray ({ "GetPluginFactory", "ModuleEntry", "ModuleExit" }));
+}
+#endif
 
 class HostedPlugin : public testing::Test
 {
@@ -227,6 +245,13 @@ TEST_F (HostedPlugin, HostBypassKeepsTheReportedDelay)
 
 int main (int argc, char** argv)
 {
+    // The lifecycle test starts this program again to play a host's session in a process of its own.
+    if (argc == 3 && std::strcmp (argv[1], bundle_lifecycle::sessionArgument) == 0)
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        return bundle_lifecycle::playOpenCloseUnload (bundle(), juce::String (argv[2]).getIntValue());
+    }
+
     testing::InitGoogleTest (&argc, argv);
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
