@@ -27,6 +27,7 @@ TEST (EditorLearn, StartCollectsTheHitsIntoAProfile)
     // refresh, which still shows START until the audio thread has run.
     ASSERT_TRUE (panel.buttonClicked (panel.startButton));
     EXPECT_EQ (panel.startButton.getButtonText(), "STOP");
+    ASSERT_FALSE (w.processor.getLearnStatus().learning);
     w.processor.processBlock (block, midi); // the audio thread, running all along, takes the start
     w.settle();
     ASSERT_TRUE (w.processor.getLearnStatus().learning);

@@ -23,9 +23,21 @@ struct SnapshotFolder
             folder.deleteRecursively();
     }
 
-    juce::Image shoot (juce::Component& window, const juce::String& name)
+    // Once the fades have ended: those that follow the clock end when it jumps past them, and the window's own
+    // overlays, which count the ticks of their timer, end when the message loop has run them all.
+    juce::Image shoot (MURLAPAudioProcessorEditor& window, const juce::String& name)
     {
-        testing_support::pumpMessages (400); // let fades finish
+        time.clock.advance (pastEveryFadeMs);
+        testing_support::pumpMessages (50);
+        auto& overlays = window.getWindowOverlays();
+        EXPECT_TRUE (testing_support::pumpUntil (
+            [&overlays]
+            {
+                return !overlays.bypassOverlay.isAnimating() && !overlays.flashOverlay.isAnimating()
+                       && !overlays.presetFlashOverlay.isAnimating();
+            },
+            overlayTicksTimeoutMs))
+            << name;
         auto image = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
         juce::PNGImageFormat png;
         juce::FileOutputStream out (folder.getChildFile (name + ".png"));
@@ -38,6 +50,10 @@ struct SnapshotFolder
         return image;
     }
 
+    static constexpr juce::int64 pastEveryFadeMs = 2000;
+    static constexpr int overlayTicksTimeoutMs = 20'000; // only a stuck animation takes that long
+
+    testing_toolkit::ScopedManualClock time;
     juce::File folder;
     bool keep = false;
 };
