@@ -1,5 +1,6 @@
 #include "BundleLifecycle.h"
 #include "DrumLoop.h"
+#include "HostXErrors.h"
 #include "PluginHost.h"
 #include "window/MessagePump.h"
 
@@ -14,9 +15,9 @@
 #include <thread>
 
 #if JUCE_LINUX || JUCE_MAC
-    #include <csignal>
-    #include <spawn.h>
-    #include <sys/wait.h>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
 
 extern char** environ;
 #endif
@@ -156,8 +157,7 @@ public:
             if (load())
             {
                 testing_support::pumpMessages (windowOpenMs);
-                window.reset();
-                editor.reset();
+                closeWindow();
                 testing_support::pumpMessages (playingAfterCloseMs);
             }
             unload();
@@ -203,13 +203,20 @@ private:
                 fail (inCycle ("the drums never came out"));
             audio.reset();
         }
-        window.reset();
-        editor.reset();
+        closeWindow();
         loaded.instance->releaseResources();
         loaded.instance.reset();
 
         if (!withWindow() && moduleIsMapped())
             fail (inCycle ("the plug-in stayed mapped after its last instance was deleted"));
+    }
+
+    // The plug-in's view leaves the host's window before that window goes: the plug-in draws into it through a
+    // connection of its own to the X server, and would otherwise find its window gone.
+    void closeWindow()
+    {
+        editor.reset();
+        window.reset();
     }
 
     juce::String inCycle (const juce::String& what) const { return "cycle " + juce::String (cycle) + ": " + what; }
@@ -227,11 +234,11 @@ private:
     int cycle = 0;
     bool failed = false;
 
-    // Destroyed in reverse: the window before the editor, the audio before the instance it plays.
+    // Destroyed in reverse: the editor before the window that holds it, the audio before the instance it plays.
     murlhost::LoadedPlugin loaded;
     std::unique_ptr<AudioThread> audio;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> window;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
 // How a child process ended, in words a failing test can print.
@@ -281,6 +288,9 @@ std::string runToTheEnd (const juce::StringArray& command, std::chrono::seconds 
 
 int playOpenCloseUnload (const juce::File& bundle, int cycles)
 {
+#if JUCE_LINUX
+    carryOnAfterXErrors();
+#endif
     Session session (bundle, cycles);
     return session.run();
 }

@@ -1,0 +1,25 @@
+#include "HostXErrors.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+
+// Kept apart from the framework's headers, which Xlib's macros would trip over.
+namespace bundle_lifecycle
+{
+namespace
+{
+// Errors come without the host's doing: it asks which window holds the focus, and whether that window is one of
+// its own, while another program's window that had the focus is going away. The answer is BadWindow.
+int reportAndCarryOn (Display* display, XErrorEvent* error)
+{
+    char text[160] {};
+    XGetErrorText (display, error->error_code, text, sizeof (text));
+    std::fprintf (stderr, "bundle session: X error %s for request %d; carrying on\n", text,
+                  static_cast<int> (error->request_code));
+    return 0;
+}
+} // namespace
+
+void carryOnAfterXErrors() { XSetErrorHandler (reportAndCarryOn); }
+} // namespace bundle_lifecycle
