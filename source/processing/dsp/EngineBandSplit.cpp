@@ -117,8 +117,14 @@ void EngineBandSplit::process (const float* a, const float* d, int channels, Eng
         float low, high, body;
         if (useFirSplit)
         {
-            firInput[(size_t) c].push (a[c]);
-            firInput[(size_t) c].apply (splitKernel, bodyKernel, low, body);
+            auto& history = firInput[(size_t) c];
+            history.push (a[c]);
+            // The body band's cutoff often sits at the split's (Kick and Toms by default), and the bank then
+            // hands the same kernel for both.
+            if (installedSplit == installedBody)
+                low = body = history.applyAsFirstOfTwo (splitKernel);
+            else
+                history.apply (splitKernel, bodyKernel, low, body);
             high = dry - low;
         }
         else

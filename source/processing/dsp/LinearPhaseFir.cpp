@@ -100,6 +100,30 @@ void FirHistory::apply (const FirKernel& first, const FirKernel& second, float& 
     outSecond = horizontalSum (sum2) + centre * second.centreTap();
 }
 
+float FirHistory::applyAsFirstOfTwo (const FirKernel& kernel) const noexcept
+{
+    if (!kernel.isSymmetric())
+    {
+        const auto* x = window();
+        const auto* h = kernel.oldestFirst();
+        auto sum = _mm_setzero_ps();
+        for (int i = 0; i < FirKernel::paddedTaps; i += 4)
+            sum = _mm_add_ps (sum, _mm_mul_ps (_mm_loadu_ps (x + i), _mm_load_ps (h + i)));
+        return horizontalSum (sum);
+    }
+
+    // One accumulator, as the pass over two kernels keeps one for each.
+    const auto* x = window() + leadingZeros;
+    const auto* h = kernel.foldedOldestFirst();
+    auto sum = _mm_setzero_ps();
+    for (int j = 0; j < FirKernel::halfTaps; j += 8)
+    {
+        sum = _mm_add_ps (sum, _mm_mul_ps (foldedPair (x, j), _mm_load_ps (h + j)));
+        sum = _mm_add_ps (sum, _mm_mul_ps (foldedPair (x, j + 4), _mm_load_ps (h + j + 4)));
+    }
+    return horizontalSum (sum) + x[FirKernel::halfTaps] * kernel.centreTap();
+}
+
 float FirHistory::applyUnfolded (const FirKernel& kernel) const noexcept
 {
     const auto* x = window();

@@ -50,6 +50,8 @@ public:
     float apply (const FirKernel& kernel) const noexcept;
     // Both outputs of one pass over the history.
     void apply (const FirKernel& first, const FirKernel& second, float& outFirst, float& outSecond) const noexcept;
+    // The first output of that pass alone, bit for bit: what both give when the two kernels hold the same taps.
+    float applyAsFirstOfTwo (const FirKernel& kernel) const noexcept;
 
     // Every tap multiplied on its own, whatever the kernel.
     float applyUnfolded (const FirKernel& kernel) const noexcept;

@@ -111,3 +111,31 @@ TEST (LinearPhaseFir, AsymmetricKernelRunsUnfolded)
     skewed.assign (taps.data());
     EXPECT_TRUE (skewed.isSymmetric());
 }
+
+// Where the split and the body band are handed the same kernel, one pass serves both: it must give the pass over two
+// kernels bit for bit, folded or not.
+TEST (LinearPhaseFir, OnePassForTwoEqualKernelsIsThePairsFirstOutput)
+{
+    LowpassKernelBank bank;
+    bank.build (48000.0);
+    std::array<float, FirKernel::taps> skewedTaps {};
+    for (int i = 0; i < FirKernel::taps; ++i)
+        skewedTaps[(size_t) i] = 1.0f / (float) (i + 1);
+    FirKernel folded, skewed;
+    folded.assign (bank.getTaps (LowpassKernelBank::kernelCount / 3).data());
+    skewed.assign (skewedTaps.data());
+
+    std::mt19937 random (2);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    FirHistory history;
+    for (int i = 0; i < 3000; ++i)
+    {
+        history.push (noise (random));
+        for (const auto* kernel : { &folded, &skewed })
+        {
+            float first, second;
+            history.apply (*kernel, *kernel, first, second);
+            ASSERT_EQ (history.applyAsFirstOfTwo (*kernel), first) << i;
+        }
+    }
+}
