@@ -380,10 +380,11 @@ bool GateCore::processChunk (juce::AudioBuffer<float>& chunk, const Context& con
             }
 
             const auto& f = hit.features;
-            if (learn.captureSample ({ plan.modeIndex, hit.score, hit.thrOpen, mono, levels.fastEnv,
-                                       levels.aboveThreshold, levels.fastRise, f.low, f.mid, f.high, f.centroid,
-                                       levels.ratioB, f.decaySmooth, classifier.getCymbalSmooth() },
-                                     learnLevels, sampleRate))
+            if (learn.isCapturing()
+                && learn.captureSample ({ plan.modeIndex, hit.score, hit.thrOpen, mono, levels.fastEnv,
+                                          levels.aboveThreshold, levels.fastRise, f.low, f.mid, f.high, f.centroid,
+                                          levels.ratioB, f.decaySmooth, classifier.getCymbalSmooth() },
+                                        learnLevels, sampleRate))
             {
                 // A hit learned here can make the profile valid or move its confidence: the next sample already
                 // weighs candidates against it.

@@ -126,8 +126,11 @@ public:
     // Audio thread, at the start of every chunk, before anything reads the learn state.
     void takeCommand (int mode, double sampleRate) noexcept;
 
-    // Audio thread, every active sample. Returns true when the window should be told that something changed.
+    // Audio thread, every active sample while capturing. Returns true when the window should be told that
+    // something changed.
     bool captureSample (const LearnSample&, const LearnLevels&, double sampleRate) noexcept;
+    // Outside a capture captureSample does nothing, so the caller need not gather its sample.
+    bool isCapturing() const noexcept { return capturing.active; }
 
     // 0 to 1; 1 when there is no usable profile for this mode.
     float scoreHitAgainstProfile (int mode, const HitFeatures&) const noexcept;
