@@ -21,6 +21,7 @@ constexpr auto bodyHold = index (EngineValue::bodyHold);
 constexpr auto bodyRelease = index (EngineValue::bodyRelease);
 
 constexpr double preOpenSeconds = 0.003;
+constexpr double rampSeconds = 0.02;
 constexpr double historySeconds = 0.05;
 constexpr int historySpareRecords = 8;
 constexpr float maximumDepthDb = 28.0f;
@@ -109,6 +110,36 @@ void MixingDebleedEngine::BandGains::process (const EngineBands& bands, const St
     _mm_store_ps (gain.data(), _mm_min_ps (_mm_max_ps (next, zero), one));
 }
 
+void MixingDebleedEngine::SharedRamps::prepare (double sampleRate) noexcept
+{
+    for (auto* ramp : { &depthRamp, &bodyRamp })
+    {
+        ramp->reset (sampleRate, rampSeconds);
+        ramp->setCurrentAndTargetValue (0.0f);
+    }
+    floor = {};
+}
+
+void MixingDebleedEngine::SharedRamps::setTargets (float debleedPercent, const MixingDebleedEngine& engine) noexcept
+{
+    cleanupPercent = engine.settings[cleanupPct];
+    depthRamp.setTargetValue (clamp01 (debleedPercent * 0.01f * cleanupPercent * 0.01f));
+    bodyRamp.setTargetValue (engine.settings[bodyAmount] * 0.01f);
+}
+
+MixingDebleedEngine::SharedRamps::Values MixingDebleedEngine::SharedRamps::next (float oldPathGain) noexcept
+{
+    const auto depth = depthRamp.getNextValue();
+    if (depth != lastDepth)
+    {
+        lastDepth = depth;
+        const auto depthDb = -maximumDepthDb * depth;
+        lastDepthGain = depthDb <= -100.0f ? 0.0f : std::pow (10.0f, depthDb / 20.0f);
+    }
+    const auto bandFloor = depth > 0.0f ? floor.evaluate (oldPathGain, cleanupPercent, lastDepthGain) : 1.0f;
+    return { depth, bandFloor, bodyRamp.getNextValue() };
+}
+
 MixingDebleedEngine::MixingDebleedEngine()
     : settings (newEngineDefaults)
     , lastSettings (newEngineDefaults)
@@ -128,12 +159,6 @@ void MixingDebleedEngine::prepare (double newSampleRate)
     windows.assign (capacity, Window {});
     washTail.assign ((size_t) std::ceil (washTailKeptSeconds * sampleRate), WashTailEntry {});
     washGeneration = 1;
-
-    for (auto* ramp : { &depthRamp, &bodyRamp })
-    {
-        ramp->reset (sampleRate, 0.02);
-        ramp->setCurrentAndTargetValue (0.0f);
-    }
 
     coef01ms = timeCoefficient (0.0001, sampleRate);
     coef4ms = timeCoefficient (0.004, sampleRate);
@@ -179,8 +204,6 @@ void MixingDebleedEngine::setParameters (const Parameters& p) noexcept
                                             : newEngineDefaults[i];
     }
 
-    depthRamp.setTargetValue (clamp01 (p.debleedPercent * 0.01f * settings[cleanupPct] * 0.01f));
-
     lookaheadSamples = std::clamp (p.lookaheadSamples, 0, std::max (0, historyRecords - 1));
     attackSamples = p.attackSamples;
     confirmSamples = std::max (1, p.confirmSamples);
@@ -218,23 +241,14 @@ void MixingDebleedEngine::recomputeDerived() noexcept
     }
 }
 
-float MixingDebleedEngine::washTailWeight (std::int64_t j) noexcept
+float MixingDebleedEngine::workOutWashTailWeight (std::int64_t j) noexcept
 {
-    const auto curve = [this, j]
-    {
-        return std::exp (-washFallToOnePercent
-                         * std::pow ((float) j / (float) (holdSamples + wireSamples), shapeExponent));
-    };
-    if (j >= (std::int64_t) washTail.size())
-        return curve();
-
-    auto& entry = washTail[(size_t) j];
-    if (entry.generation != washGeneration)
-        entry = { curve(), washGeneration };
-    return entry.weight;
+    const auto weight
+        = std::exp (-washFallToOnePercent * std::pow ((float) j / (float) (holdSamples + wireSamples), shapeExponent));
+    if (j < (std::int64_t) washTail.size())
+        washTail[(size_t) j] = { weight, washGeneration };
+    return weight;
 }
-
-void MixingDebleedEngine::setBodyBand() noexcept { bodyRamp.setTargetValue (settings[bodyAmount] * 0.01f); }
 
 MixingDebleedEngine::Record& MixingDebleedEngine::writeRecord (const DetectorInput& in) noexcept
 {
@@ -377,8 +391,9 @@ void MixingDebleedEngine::acceptOnset (std::int64_t position) noexcept
     windows[slot (start)] = { start, onset };
 }
 
-MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBands& bands, int channels, float floorGain,
-                                                                float oldPathGain, BandFloor& sharedFloor) noexcept
+MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBands& bands,
+                                                                const SharedRamps::Values& shared, int channels,
+                                                                float floorGain) noexcept
 {
     if (history.empty())
         return { bands.dry[0], bands.dry[1] };
@@ -415,15 +430,8 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
         gateGain = std::clamp (target, floorGain, 1.0f);
     }
 
-    const auto depth = depthRamp.getNextValue();
-    if (depth != lastDepth)
-    {
-        lastDepth = depth;
-        const auto depthDb = -maximumDepthDb * depth;
-        lastDepthGain = depthDb <= -100.0f ? 0.0f : std::pow (10.0f, depthDb / 20.0f);
-    }
-    const auto bandFloor
-        = depth > 0.0f ? sharedFloor.evaluate (oldPathGain, settings[cleanupPct], lastDepthGain) : 1.0f;
+    const auto depth = shared.depth;
+    const auto bandFloor = shared.bandFloor;
 
     const auto hasOnset = acceptedOnsetPos >= 0;
     const auto k = hasOnset ? n - acceptedOnsetPos : 0;
@@ -473,7 +481,7 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
             bodyWeight = smoothstep ((kf + pre) / pre);
     }
     bodyEnv = std::max (bodyEnv * bodyReleaseCoef, bodyWeight);
-    const auto bodyShare = clamp01 (bodyRamp.getNextValue() * bodyEnv);
+    const auto bodyShare = clamp01 (shared.bodyAmount * bodyEnv);
     const auto bodyGain = std::max (gateGain, std::min (1.0f, gateGain + (1.0f - gateGain) * bodyShare));
     const auto restoresBody = bodyShare > 0.0f && bodyGain > gateGain;
 

@@ -48,8 +48,7 @@ public:
     };
 
     // The floor of the bands follows the old path's high-band gain m raised to CLEAN %, but never lies above the
-    // engine's own depth gain. Both engines ask for the same floor on every sample, so it is worked out once, and
-    // the power is taken only where m cuts deeper than the depth gain does.
+    // engine's own depth gain. The power is taken only where m cuts deeper than the depth gain does.
     class BandFloor
     {
     public:
@@ -94,24 +93,48 @@ public:
         alignas (16) EngineBands::Lanes gain { 1.0f, 1.0f, 1.0f, 1.0f };
     };
 
+    // What the engines read on every sample besides the bands: the de-bleed depth, ramped over 20 ms, the floor it
+    // sets for the bands, and the body amount, ramped likewise. Both engines are given the same settings, so this is
+    // worked out once for the two of them. Audio thread, except prepare.
+    class SharedRamps
+    {
+    public:
+        struct Values
+        {
+            float depth = 0.0f;
+            float bandFloor = 1.0f;
+            float bodyAmount = 0.0f;
+        };
+
+        void prepare (double sampleRate) noexcept;
+        // Once a chunk, after the engine's setParameters: its settings are read as it has range-checked them.
+        void setTargets (float debleedPercent, const MixingDebleedEngine& engine) noexcept;
+        // oldPathGain is the old de-bleed path's high-band gain of this sample.
+        Values next (float oldPathGain) noexcept;
+
+    private:
+        juce::SmoothedValue<float> depthRamp, bodyRamp;
+        float cleanupPercent = 0.0f;
+        // The depth gain only moves while the depth ramps.
+        float lastDepth = -1.0f, lastDepthGain = 1.0f;
+        BandFloor floor;
+    };
+
     MixingDebleedEngine();
 
     void prepare (double newSampleRate);
     void reset() noexcept;
 
     void setParameters (const Parameters&) noexcept;
-    // The body amount of the settings last given, ramped over 20 ms.
-    void setBodyBand() noexcept;
 
     void detectOnsetByLevel (const DetectorInput&) noexcept;
     void detectOnsetByTransient (float inputSample, const DetectorInput&) noexcept;
     // Forgets a pending transient and every scheduled window: the drum changed.
     void resetOnsetDetector() noexcept;
 
-    // floorGain is the Reduction floor; oldPathGain the old de-bleed path's high-band gain of this sample. The bands
-    // come with their levels filled in.
-    Output processSample (const EngineBands& bands, int channels, float floorGain, float oldPathGain,
-                          BandFloor& bandFloor) noexcept;
+    // The bands come with their levels filled in; floorGain is the Reduction floor.
+    Output processSample (const EngineBands& bands, const SharedRamps::Values& shared, int channels,
+                          float floorGain) noexcept;
 
     // The reduction of the high bands on the last processed sample, 0 to 60 dB.
     float getHighBandReductionDb() const noexcept;
@@ -142,7 +165,14 @@ private:
 
     void recomputeDerived() noexcept;
     // The wash weight j samples past the protected attack, for j >= 1.
-    float washTailWeight (std::int64_t j) noexcept;
+    float washTailWeight (std::int64_t j) noexcept
+    {
+        if (j < (std::int64_t) washTail.size())
+            if (const auto& entry = washTail[(size_t) j]; entry.generation == washGeneration)
+                return entry.weight;
+        return workOutWashTailWeight (j);
+    }
+    float workOutWashTailWeight (std::int64_t j) noexcept;
     void acceptOnset (std::int64_t position) noexcept;
     // The rings hold a power of two of records, at least historyRecords, so that a slot is a mask and not a division;
     // no record or window is read further back or ahead than historyRecords.
@@ -208,11 +238,7 @@ private:
     };
     std::vector<WashTailEntry> washTail;
     std::uint32_t washGeneration = 1;
-    juce::SmoothedValue<float> depthRamp, bodyRamp;
     float bodyEnv = 0.0f;
-
-    // The depth gain only moves while the depth ramps.
-    float lastDepth = -1.0f, lastDepthGain = 1.0f;
 
     BandGains bandGains;
 };

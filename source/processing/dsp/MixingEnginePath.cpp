@@ -24,6 +24,7 @@ void MixingEnginePath::prepare (double sampleRate, int mode, bool mixing, bool e
     engineA.prepare (sampleRate);
     engineB.prepare (sampleRate);
     split.prepare (sampleRate);
+    ramps.prepare (sampleRate);
 
     lastEngineMode = mode;
     engineBlend.reset (sampleRate, blendRampSeconds);
@@ -36,7 +37,6 @@ void MixingEnginePath::prepare (double sampleRate, int mode, bool mixing, bool e
     newEngineBlend.setCurrentAndTargetValue (newEngineTarget (mixing, enabled));
 
     onsetPlacer.reset();
-    bandFloor = {};
 }
 
 MixingEnginePath::Cutoffs MixingEnginePath::smoothCutoffs (const Chunk& chunk) noexcept
@@ -57,10 +57,8 @@ void MixingEnginePath::configure (const Chunk& chunk, Cutoffs cutoffs, const Ker
                                                        chunk.lookaheadSamples, chunk.holdPartSamples, chunk.releaseCoef,
                                                        chunk.confirmSamples };
     for (auto* engine : { &engineA, &engineB })
-    {
         engine->setParameters (parameters);
-        engine->setBodyBand();
-    }
+    ramps.setTargets (chunk.debleedPercent, engineA);
     split.setSplit (cutoffs.splitHz, splitKernel, chunk.firPath);
     split.setBody (cutoffs.bodyHz, bodyKernel);
 
@@ -93,8 +91,9 @@ void MixingEnginePath::process (const float* a, const float* d, int channels, fl
                                 float newEngineWeight, float* wet, bool lastOfChunk) noexcept
 {
     split.process (a, d, channels, bands);
-    const auto outA = engineA.processSample (bands, channels, floorGain, oldPathGain, bandFloor);
-    const auto outB = engineB.processSample (bands, channels, floorGain, oldPathGain, bandFloor);
+    const auto shared = ramps.next (oldPathGain);
+    const auto outA = engineA.processSample (bands, shared, channels, floorGain);
+    const auto outB = engineB.processSample (bands, shared, channels, floorGain);
 
     const auto eb = engineBlend.getNextValue();
     const auto pick = [eb] (float fromA, float fromB)

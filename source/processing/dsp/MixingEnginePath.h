@@ -89,7 +89,7 @@ private:
     juce::SmoothedValue<float> engineBlend, newEngineBlend, splitCutoffSmoother, bodyCutoffSmoother;
     int lastEngineMode = 0;
 
-    MixingDebleedEngine::BandFloor bandFloor;
+    MixingDebleedEngine::SharedRamps ramps;
 
     EngineReadouts published;
 };

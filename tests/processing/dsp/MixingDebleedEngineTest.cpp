@@ -38,7 +38,8 @@ struct GateProbe
     {
         engine.prepare (fs);
         engine.setParameters (p);
-        engine.setBodyBand();
+        ramps.prepare (fs);
+        ramps.setTargets (p.debleedPercent, engine);
         bands.dry = { 1.0f, 1.0f };
         bands.low = { 1.0f, 1.0f };
     }
@@ -46,11 +47,11 @@ struct GateProbe
     float step (float fastEnvelope, bool allowed = true)
     {
         engine.detectOnsetByLevel ({ fastEnvelope, 0.0f, threshold, threshold * 0.8f, allowed });
-        return engine.processSample (bands, 2, 0.0f, 1.0f, floor).left;
+        return engine.processSample (bands, ramps.next (1.0f), 2, 0.0f).left;
     }
 
     MixingDebleedEngine engine;
-    MixingDebleedEngine::BandFloor floor;
+    MixingDebleedEngine::SharedRamps ramps;
     EngineBands bands;
 };
 
@@ -62,8 +63,7 @@ TEST (MixingDebleedEngine, BeforePreparePassesTheDelayedInputWithNoReduction)
     MixingDebleedEngine engine;
     EngineBands bands;
     bands.dry = { 0.25f, -0.5f };
-    MixingDebleedEngine::BandFloor floor;
-    const auto out = engine.processSample (bands, 2, 0.0f, 1.0f, floor);
+    const auto out = engine.processSample (bands, {}, 2, 0.0f);
     EXPECT_EQ (out.left, 0.25f);
     EXPECT_EQ (out.right, -0.5f);
     EXPECT_EQ (engine.getHighBandReductionDb(), 0.0f);
@@ -169,12 +169,13 @@ TEST (MixingDebleedEngine, PushesTheWashDownAfterTheProtectedAttack)
     auto p = parameters (100.0f);
     p.settings[(size_t) EngineValue::cleanupPct] = 100.0f;
     engine.setParameters (p);
-    engine.setBodyBand();
+    MixingDebleedEngine::SharedRamps ramps;
+    ramps.prepare (fs);
+    ramps.setTargets (p.debleedPercent, engine);
 
     EngineBands bands;
     EngineBandLevels levels;
     levels.prepare (fs);
-    MixingDebleedEngine::BandFloor floor;
     float reductionDuringProtect = 0.0f;
     for (int n = 0; n < 24000; ++n)
     {
@@ -184,7 +185,7 @@ TEST (MixingDebleedEngine, PushesTheWashDownAfterTheProtectedAttack)
         bands.dry = { 0.5f + 3.0f * wash, 0.5f + 3.0f * wash };
         levels.follow (bands, 2);
         engine.detectOnsetByLevel ({ n >= 4800 ? 1.0f : 0.0f, 0.0f, threshold, threshold * 0.8f, true });
-        engine.processSample (bands, 2, 0.0f, 1.0f, floor);
+        engine.processSample (bands, ramps.next (1.0f), 2, 0.0f);
         if (n == 4800 + lookahead + 100)
             reductionDuringProtect = engine.getHighBandReductionDb();
     }
@@ -194,8 +195,11 @@ TEST (MixingDebleedEngine, PushesTheWashDownAfterTheProtectedAttack)
     MixingDebleedEngine idle;
     idle.prepare (fs);
     idle.setParameters (parameters (0.0f));
+    MixingDebleedEngine::SharedRamps idleRamps;
+    idleRamps.prepare (fs);
+    idleRamps.setTargets (0.0f, idle);
     for (int n = 0; n < 2000; ++n)
-        idle.processSample (bands, 2, 0.0f, 1.0f, floor);
+        idle.processSample (bands, idleRamps.next (1.0f), 2, 0.0f);
     EXPECT_EQ (idle.getHighBandReductionDb(), 0.0f);
 }
 
@@ -229,12 +233,11 @@ TEST (MixingDebleedEngine, TheKeptWashTailPlaysAsTheCurveWorkedOutAfresh)
         p.settings[(size_t) EngineValue::releaseShape] = shapePercent;
         return p;
     };
-    const auto play = [] (MixingDebleedEngine& engine, bool hits)
+    const auto play = [] (MixingDebleedEngine& engine, MixingDebleedEngine::SharedRamps& ramps, bool hits)
     {
         EngineBands bands;
         EngineBandLevels levels;
         levels.prepare (fs);
-        MixingDebleedEngine::BandFloor floor;
         std::vector<float> out;
         for (int n = 0; n < 60000; ++n)
         {
@@ -245,7 +248,7 @@ TEST (MixingDebleedEngine, TheKeptWashTailPlaysAsTheCurveWorkedOutAfresh)
             bands.dry = { 0.5f + 2.7f * wash, 0.5f + 2.4f * wash };
             levels.follow (bands, 2);
             engine.detectOnsetByLevel ({ inHit ? 1.0f : 0.0f, 0.0f, threshold, threshold * 0.8f, true });
-            out.push_back (engine.processSample (bands, 2, 0.0f, 1.0f, floor).left);
+            out.push_back (engine.processSample (bands, ramps.next (1.0f), 2, 0.0f).left);
         }
         return out;
     };
@@ -256,12 +259,14 @@ TEST (MixingDebleedEngine, TheKeptWashTailPlaysAsTheCurveWorkedOutAfresh)
         MixingDebleedEngine engine;
         engine.prepare (fs);
         engine.setParameters (before);
-        engine.setBodyBand();
-        play (engine, hitsBefore);
+        MixingDebleedEngine::SharedRamps ramps;
+        ramps.prepare (fs);
+        ramps.setTargets (before.debleedPercent, engine);
+        play (engine, ramps, hitsBefore);
         engine.setParameters (settings);
-        engine.setBodyBand();
+        ramps.setTargets (settings.debleedPercent, engine);
         engine.reset();
-        return play (engine, true);
+        return play (engine, ramps, true);
     };
 
     const auto other = settingsFor (120.0f, 0.0f);
