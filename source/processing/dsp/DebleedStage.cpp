@@ -88,14 +88,10 @@ void DebleedStage::reset() noexcept
     resetShell();
     shellAnalysis.reset();
     for (auto& ch : firChannels)
-    {
-        ch.delayRing.fill (0.0f);
         ch.debleedHistory.reset();
-    }
     extraCutHighpass.reset();
     hfDetectorHighpass.reset();
     highBandLowpass.reset();
-    ringPosition = 0;
 }
 
 void DebleedStage::resetShell() noexcept
@@ -325,9 +321,7 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
             auto& ch = firChannels[c];
             ch.debleedHistory.push (gated[c]);
             lowOf[c] = ch.debleedHistory.apply (ch.debleedLowpass);
-            ch.delayRing[(size_t) ringPosition] = gated[c];
-            const int delayed = (ringPosition - LowpassKernelBank::delaySamples + delayRingSize) % delayRingSize;
-            highOf[c] = ch.delayRing[(size_t) delayed] - lowOf[c];
+            highOf[c] = ch.debleedHistory.sampleAgo (LowpassKernelBank::delaySamples) - lowOf[c];
         }
         low = LanePair::of (lowOf[0], lowOf[1]);
         high = LanePair::of (highOf[0], highOf[1]);
@@ -339,7 +333,6 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
         low = gated - high;
     }
     const auto lowerHigh = highBandLowpass.processSample (0, high);
-    ringPosition = (ringPosition + 1) % delayRingSize;
 
     const float hg = clamp (highGain, 0.0f, 1.0f);
     const float openLevel = 1.0f + (hg - 1.0f) * v.debA;

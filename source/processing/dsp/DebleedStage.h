@@ -78,14 +78,12 @@ public:
 
 private:
     using Svf = TptFilterPair;
-    static constexpr int delayRingSize = 512;
-
-    // The FIR split runs per channel; a kernel that reads one history costs one SSE dot product a sample.
+    // The FIR split runs per channel; a kernel that reads one history costs one SSE dot product a sample, and the
+    // same history gives the input as far back as the kernel delays it.
     struct FirChannel
     {
         FirHistory debleedHistory;
         FirKernel debleedLowpass;
-        std::array<float, delayRingSize> delayRing {};
     };
 
     // Per-chunk values derived from the controls.
@@ -127,7 +125,6 @@ private:
     BiquadLanes detectorHf;
     // The 72 Hz, 220 Hz and 1.4 kHz bands of the input, lanes 0 to 2.
     BiquadLanes shellAnalysis;
-    int ringPosition = 0;
 
     juce::SmoothedValue<float> cutoffSmoother;
     ExpCache c1Cache, c2Cache, cHoldCache, cDebRelCache;

@@ -45,6 +45,8 @@ class FirHistory
 public:
     void reset() noexcept;
     void push (float x) noexcept;
+    // The sample pushed samplesAgo pushes before the newest, which is 0; at most the padded kernel's length back.
+    float sampleAgo (int samplesAgo) const noexcept { return samples[(size_t) (end - 1 - samplesAgo)]; }
 
     // Folded where the kernels allow it.
     float apply (const FirKernel& kernel) const noexcept;
