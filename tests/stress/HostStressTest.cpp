@@ -25,9 +25,24 @@ namespace
 {
 constexpr std::uint32_t seed = 0x4d55524cu;
 constexpr int instanceCount = 3;
-constexpr int blocksPerRound = 120;  // at least, for each instance in each round
-constexpr int actionsPerRound = 16;  // of the message thread, while the audio threads play
 constexpr int largestBlock = 70'000; // past the smallest chunk of 32768, so a block is cut into chunks
+
+struct RunSize
+{
+    int blocksPerRound;   // at least, for each instance in each round
+    int actionsPerRound;  // of the message thread, while the audio threads play
+    bool windowsOnScreen; // else they are built, listen and poll, but never paint
+};
+
+// ThreadSanitizer watches every access, and painting a window touches every pixel, all on the message thread:
+// there a frame takes seconds, and a round would take many minutes. The windows stay off the screen, where they
+// still listen to the parameters and poll the processor, and the audio threads play half as many blocks; the
+// whole run then takes about a minute, with every preparation, kind of block length and action still in it.
+#if defined(__SANITIZE_THREAD__)
+constexpr RunSize runSize { .blocksPerRound = 60, .actionsPerRound = 16, .windowsOnScreen = false };
+#else
+constexpr RunSize runSize { .blocksPerRound = 120, .actionsPerRound = 16, .windowsOnScreen = true };
+#endif
 constexpr float loudestInput = 2.0f; // +6 dBFS: rough hosts and hot tracks go past full scale
 
 // The loudest the output may be: the loudest input through the widest In and Out, with 12 dB to spare for filter
@@ -181,7 +196,7 @@ public:
         return true;
     }
 
-    // Plays at least blocksPerRound blocks, and on until the message thread has done its share of the round.
+    // Plays at least a round's share of blocks, and on until the message thread has done its share too.
     void startPlaying (const std::atomic<bool>& messageThreadActing)
     {
         stopped = false;
@@ -203,7 +218,7 @@ private:
         std::bernoulli_distribution automate (0.3);
         std::bernoulli_distribution hostBypass (0.05);
 
-        for (int block = 0; (block < blocksPerRound || messageThreadActing.load()) && !fault.found; ++block)
+        for (int block = 0; (block < runSize.blocksPerRound || messageThreadActing.load()) && !fault.found; ++block)
         {
             // Automation arrives from the audio thread, as in hosts that apply it sample-accurately.
             for (auto* parameter : parameters)
@@ -349,33 +364,13 @@ private:
             editor.reset();
             return;
         }
-        if (windowIsFrameworkStandIn())
-            return;
         editor.reset (instances[which]->processor->createEditorIfNeeded());
         if (editor == nullptr)
             return;
-        editor->addToDesktop (0);
+        if (runSize.windowsOnScreen)
+            editor->addToDesktop (0);
         editor->setVisible (true);
         ++actions.windowsOpened;
-    }
-
-public:
-    // JUCE's generic editor stands in while the plug-in has no window of its own. Its components add themselves
-    // as parameter listeners while automation on the audio thread walks those lists, a race inside JUCE that
-    // ThreadSanitizer reports; under it the stand-in is not opened.
-    static bool windowIsFrameworkStandIn()
-    {
-#if defined(__SANITIZE_THREAD__)
-        static const auto standIn = []
-        {
-            MURLAPAudioProcessor probe;
-            const std::unique_ptr<juce::AudioProcessorEditor> window (probe.createEditor());
-            return dynamic_cast<juce::GenericAudioProcessorEditor*> (window.get()) != nullptr;
-        }();
-        return standIn;
-#else
-        return false;
-#endif
     }
 
 private:
@@ -404,7 +399,7 @@ TEST (HostStressThreaded, SeveralInstancesSurviveARoughHost)
         for (auto& instance : instances)
             instance->startPlaying (messageThreadActing);
 
-        for (int action = 0; action < actionsPerRound; ++action)
+        for (int action = 0; action < runSize.actionsPerRound; ++action)
             messageThread.actOnce();
         messageThreadActing = false;
 
@@ -430,13 +425,10 @@ TEST (HostStressThreaded, SeveralInstancesSurviveARoughHost)
     messageThread.closeAllWindows();
 
     for (auto& instance : instances)
-        EXPECT_GE (instance->blocksPlayed.load(), static_cast<long> (blocksPerRound * preparations.size()));
+        EXPECT_GE (instance->blocksPlayed.load(), static_cast<long> (runSize.blocksPerRound * preparations.size()));
     EXPECT_GT (messageThread.actions.saves, 0);
     EXPECT_GT (messageThread.actions.restores, 0);
-    if (!MessageThreadActions::windowIsFrameworkStandIn())
-    {
-        EXPECT_GT (messageThread.actions.windowsOpened, 0);
-    }
+    EXPECT_GT (messageThread.actions.windowsOpened, 0);
     EXPECT_GT (messageThread.actions.slotSwitches, 0);
     EXPECT_GT (messageThread.actions.presetsLoaded, 0);
 
