@@ -27,10 +27,16 @@ void EngineBandLevels::prepare (double sampleRate) noexcept
 void EngineBandLevels::follow (EngineBands& bands, int channels) noexcept
 {
     const auto& h = bands.high;
+    follow (_mm_set_ps (0.0f, h[2][0], h[1][0], h[0][0]), _mm_set_ps (0.0f, h[2][1], h[1][1], h[0][1]), channels,
+            bands);
+}
+
+void EngineBandLevels::follow (__m128 left, __m128 right, int channels, EngineBands& bands) noexcept
+{
     const auto sign = _mm_set1_ps (-0.0f);
-    auto v = _mm_andnot_ps (sign, _mm_set_ps (0.0f, h[2][0], h[1][0], h[0][0]));
+    auto v = _mm_andnot_ps (sign, left);
     if (channels > 1)
-        v = _mm_max_ps (_mm_andnot_ps (sign, _mm_set_ps (0.0f, h[2][1], h[1][1], h[0][1])), v);
+        v = _mm_max_ps (_mm_andnot_ps (sign, right), v);
 
     const auto followed = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - fastCoef), v),
                                       _mm_mul_ps (_mm_set1_ps (fastCoef), _mm_load_ps (fast.data())));
@@ -60,8 +66,10 @@ void EngineBandSplit::prepare (double sampleRate)
         filter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
     }
 
-    split3kCoef = onePoleCoefficient (lowerBandEdgeHz, sampleRate);
-    split8kCoef = onePoleCoefficient (upperBandEdgeHz, sampleRate);
+    const auto lowerCoef = onePoleCoefficient (lowerBandEdgeHz, sampleRate);
+    const auto upperCoef = onePoleCoefficient (upperBandEdgeHz, sampleRate);
+    edgeCoef = { lowerCoef, lowerCoef, upperCoef, upperCoef };
+    edgeInput = { 1.0f - lowerCoef, 1.0f - lowerCoef, 1.0f - upperCoef, 1.0f - upperCoef };
     levels.prepare (sampleRate);
     reset();
 }
@@ -74,8 +82,7 @@ void EngineBandSplit::reset() noexcept
         filter.reset();
     for (auto& filter : bodySvf)
         filter.reset();
-    band3k.fill (0.0f);
-    band8k.fill (0.0f);
+    edgeState.fill (0.0f);
     levels.reset();
 }
 
@@ -111,6 +118,7 @@ void EngineBandSplit::setBody (float bodyHz, const Kernel& kernel) noexcept
 
 void EngineBandSplit::process (const float* a, const float* d, int channels, EngineBands& out) noexcept
 {
+    std::array<float, EngineBands::channels> highs {};
     for (int c = 0; c < channels; ++c)
     {
         const auto dry = d[c];
@@ -133,19 +141,35 @@ void EngineBandSplit::process (const float* a, const float* d, int channels, Eng
             low = dry - high;
             body = bodySvf[(size_t) c].processSample (0, low);
         }
-
-        auto& lower = band3k[(size_t) c];
-        auto& upper = band8k[(size_t) c];
-        lower = (1.0f - split3kCoef) * high + split3kCoef * lower;
-        upper = (1.0f - split8kCoef) * high + split8kCoef * upper;
-
+        highs[(size_t) c] = high;
         out.dry[(size_t) c] = dry;
         out.low[(size_t) c] = low;
         out.body[(size_t) c] = body;
-        out.high[0][(size_t) c] = lower;
-        out.high[1][(size_t) c] = upper - lower;
-        out.high[2][(size_t) c] = high - upper;
     }
-    levels.follow (out, channels);
+
+    // Both channels' one-poles at the band edges in one step; a mono chunk leaves the right channel's as they were.
+    const auto high = _mm_set_ps (highs[1], highs[0], highs[1], highs[0]);
+    const auto previous = _mm_load_ps (edgeState.data());
+    auto edges = _mm_add_ps (_mm_mul_ps (_mm_load_ps (edgeInput.data()), high),
+                             _mm_mul_ps (_mm_load_ps (edgeCoef.data()), previous));
+    if (channels < 2)
+    {
+        const auto left = _mm_castsi128_ps (_mm_set_epi32 (0, -1, 0, -1));
+        edges = _mm_or_ps (_mm_and_ps (left, edges), _mm_andnot_ps (left, previous));
+    }
+    _mm_store_ps (edgeState.data(), edges);
+
+    // lower, upper - lower and high - upper, each in the first two lanes, left then right.
+    const auto upper = _mm_movehl_ps (edges, edges);
+    const auto middle = _mm_sub_ps (upper, edges);
+    const auto top = _mm_sub_ps (high, upper);
+    _mm_storel_pi (reinterpret_cast<__m64*> (out.high[0].data()), edges);
+    _mm_storel_pi (reinterpret_cast<__m64*> (out.high[1].data()), middle);
+    _mm_storel_pi (reinterpret_cast<__m64*> (out.high[2].data()), top);
+
+    const auto lowerAndMiddle = _mm_unpacklo_ps (edges, middle);     // lower L, middle L, lower R, middle R
+    const auto topAndZero = _mm_unpacklo_ps (top, _mm_setzero_ps()); // top L, 0, top R, 0
+    levels.follow (_mm_movelh_ps (lowerAndMiddle, topAndZero), _mm_movehl_ps (topAndZero, lowerAndMiddle), channels,
+                   out);
 }
 } // namespace korvel::dsp

@@ -3,6 +3,7 @@
 #include "processing/dsp/LinearPhaseFir.h"
 
 #include <array>
+#include <emmintrin.h>
 #include <juce_dsp/juce_dsp.h>
 
 // The band split of the mixing de-bleed engines. Both engines read the same delayed input through the same
@@ -38,6 +39,8 @@ public:
 
     // Fills in bands.level and bands.fast from bands.high.
     void follow (EngineBands& bands, int channels) noexcept;
+    // The same from each channel's high bands held in lanes, the lowest band first and the last lane 0.
+    void follow (__m128 left, __m128 right, int channels, EngineBands& bands) noexcept;
 
 private:
     float fastCoef = 0.0f;
@@ -79,8 +82,11 @@ private:
     std::array<FirHistory, EngineBands::channels> firInput;
     std::array<juce::dsp::StateVariableTPTFilter<float>, EngineBands::channels> splitSvf, bodySvf;
 
-    float split3kCoef = 0.0f, split8kCoef = 0.0f;
-    std::array<float, EngineBands::channels> band3k {}, band8k {};
+    // The one-poles at the two high band edges, both channels side by side: the lanes hold the 3 kHz filter of
+    // the left and the right channel, then the 8 kHz filter of each.
+    alignas (16) EngineBands::Lanes edgeState {};
+    alignas (16) EngineBands::Lanes edgeCoef {};
+    alignas (16) EngineBands::Lanes edgeInput {}; // 1 - the coefficient, as the one-pole weighs its input
     EngineBandLevels levels;
 };
 } // namespace korvel::dsp

@@ -51,14 +51,10 @@ void FirHistory::reset() noexcept
     end = kept;
 }
 
-void FirHistory::push (float x) noexcept
+void FirHistory::startOver() noexcept
 {
-    if (end == (int) samples.size())
-    {
-        std::copy (samples.end() - kept, samples.end(), samples.begin());
-        end = kept;
-    }
-    samples[(size_t) end++] = x;
+    std::copy (samples.end() - kept, samples.end(), samples.begin());
+    end = kept;
 }
 
 float FirHistory::apply (const FirKernel& kernel) const noexcept

@@ -44,7 +44,12 @@ class FirHistory
 {
 public:
     void reset() noexcept;
-    void push (float x) noexcept;
+    void push (float x) noexcept
+    {
+        if (end == (int) samples.size())
+            startOver();
+        samples[(size_t) end++] = x;
+    }
     // The sample pushed samplesAgo pushes before the newest, which is 0; at most the padded kernel's length back.
     float sampleAgo (int samplesAgo) const noexcept { return samples[(size_t) (end - 1 - samplesAgo)]; }
 
@@ -65,6 +70,8 @@ private:
     static constexpr int kept = FirKernel::paddedTaps;
 
     const float* window() const noexcept { return samples.data() + end - kept; }
+    // Moves the last samples to the front once the buffer is full.
+    void startOver() noexcept;
 
     std::array<float, capacity + kept> samples {};
     int end = kept;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
 
 namespace korvel::dsp
 {
@@ -67,8 +66,9 @@ float MixingDebleedEngine::BandFloor::evaluate (float oldPathGain, float cleanup
 void MixingDebleedEngine::BandGains::setCoefficients (float memoryCoefficient, float gainCoefficient,
                                                       float wirePercent) noexcept
 {
-    memoryCoef = memoryCoefficient;
-    gainCoef = gainCoefficient;
+    memoryCoef.fill (memoryCoefficient);
+    memoryInput.fill (1.0f - memoryCoefficient);
+    gainCoef.fill (gainCoefficient);
     for (size_t i = 0; i < wireFloorShare.size(); ++i)
         wireFloor[i] = wirePercent * 0.01f * wireFloorShare[i];
 }
@@ -78,36 +78,6 @@ void MixingDebleedEngine::BandGains::reset() noexcept
     memory.fill (0.0f);
     snapshot.fill (0.0f);
     gain.fill (1.0f);
-}
-
-void MixingDebleedEngine::BandGains::process (const EngineBands& bands, const Step& step) noexcept
-{
-    const auto zero = _mm_setzero_ps();
-    const auto one = _mm_set1_ps (1.0f);
-    const auto v = _mm_load_ps (bands.level.data());
-
-    if (step.followWash)
-        _mm_store_ps (memory.data(), _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - memoryCoef), v),
-                                                 _mm_mul_ps (_mm_set1_ps (memoryCoef), _mm_load_ps (memory.data()))));
-
-    // How much of each band's level the wash measured before the hit explains.
-    const auto level = _mm_max_ps (_mm_max_ps (_mm_load_ps (bands.fast.data()), v), _mm_set1_ps (1e-9f));
-    const auto r = _mm_min_ps (_mm_max_ps (_mm_div_ps (_mm_load_ps (snapshot.data()), level), zero), one);
-    const auto explained
-        = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (step.reject), r), _mm_set_ps (1.0f, 1.0f, 1.0f, step.lowestBandShare));
-    const auto keep = _mm_sub_ps (one, explained);
-
-    const auto target
-        = _mm_add_ps (_mm_set1_ps (step.floor), _mm_mul_ps (_mm_set1_ps ((1.0f - step.floor) * step.washWeight),
-                                                            _mm_max_ps (keep, _mm_load_ps (wireFloor.data()))));
-    const auto current = _mm_load_ps (gain.data());
-    auto next = _mm_add_ps (target, _mm_mul_ps (_mm_sub_ps (current, target), _mm_set1_ps (gainCoef)));
-    if (step.protect)
-    {
-        const auto jump = _mm_cmplt_ps (r, _mm_set1_ps (0.001f));
-        next = _mm_or_ps (_mm_and_ps (jump, target), _mm_andnot_ps (jump, next));
-    }
-    _mm_store_ps (gain.data(), _mm_min_ps (_mm_max_ps (next, zero), one));
 }
 
 void MixingDebleedEngine::SharedRamps::prepare (double sampleRate) noexcept

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <emmintrin.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <vector>
 
@@ -86,7 +87,8 @@ public:
         const EngineBands::Lanes& gains() const noexcept { return gain; }
 
     private:
-        float memoryCoef = 0.0f, gainCoef = 0.0f;
+        // Each coefficient in every lane, and 1 - the memory's coefficient as the one-pole weighs the input.
+        alignas (16) EngineBands::Lanes memoryCoef {}, memoryInput {}, gainCoef {};
         alignas (16) EngineBands::Lanes wireFloor {};
         alignas (16) EngineBands::Lanes memory {};
         alignas (16) EngineBands::Lanes snapshot {};
@@ -242,4 +244,35 @@ private:
 
     BandGains bandGains;
 };
+
+inline void MixingDebleedEngine::BandGains::process (const EngineBands& bands, const Step& step) noexcept
+{
+    const auto zero = _mm_setzero_ps();
+    const auto one = _mm_set1_ps (1.0f);
+    const auto v = _mm_load_ps (bands.level.data());
+
+    if (step.followWash)
+        _mm_store_ps (memory.data(),
+                      _mm_add_ps (_mm_mul_ps (_mm_load_ps (memoryInput.data()), v),
+                                  _mm_mul_ps (_mm_load_ps (memoryCoef.data()), _mm_load_ps (memory.data()))));
+
+    // How much of each band's level the wash measured before the hit explains.
+    const auto level = _mm_max_ps (_mm_max_ps (_mm_load_ps (bands.fast.data()), v), _mm_set1_ps (1e-9f));
+    const auto r = _mm_min_ps (_mm_max_ps (_mm_div_ps (_mm_load_ps (snapshot.data()), level), zero), one);
+    const auto explained
+        = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (step.reject), r), _mm_set_ps (1.0f, 1.0f, 1.0f, step.lowestBandShare));
+    const auto keep = _mm_sub_ps (one, explained);
+
+    const auto target
+        = _mm_add_ps (_mm_set1_ps (step.floor), _mm_mul_ps (_mm_set1_ps ((1.0f - step.floor) * step.washWeight),
+                                                            _mm_max_ps (keep, _mm_load_ps (wireFloor.data()))));
+    const auto current = _mm_load_ps (gain.data());
+    auto next = _mm_add_ps (target, _mm_mul_ps (_mm_sub_ps (current, target), _mm_load_ps (gainCoef.data())));
+    if (step.protect)
+    {
+        const auto jump = _mm_cmplt_ps (r, _mm_set1_ps (0.001f));
+        next = _mm_or_ps (_mm_and_ps (jump, target), _mm_andnot_ps (jump, next));
+    }
+    _mm_store_ps (gain.data(), _mm_min_ps (_mm_max_ps (next, zero), one));
+}
 } // namespace korvel::dsp

@@ -56,11 +56,11 @@ public:
             f.setCutoffFrequency (bodyHz);
     }
 
-    void process (const float* a, const float* d, bool fir, EngineBands& out)
+    void process (const float* a, const float* d, bool fir, size_t channels, EngineBands& out)
     {
         const auto c3 = (float) std::exp (-2.0 * juce::MathConstants<double>::pi * 3000.0 / sampleRate);
         const auto c8 = (float) std::exp (-2.0 * juce::MathConstants<double>::pi * 8000.0 / sampleRate);
-        for (size_t c = 0; c < 2; ++c)
+        for (size_t c = 0; c < channels; ++c)
         {
             float low, high, body;
             if (fir)
@@ -87,7 +87,9 @@ public:
         const auto fastCoef = (float) std::exp (-1.0 / (0.00025 * sampleRate));
         for (size_t i = 0; i < 3; ++i)
         {
-            const auto v = std::max (std::abs (out.high[i][0]), std::abs (out.high[i][1]));
+            auto v = std::abs (out.high[i][0]);
+            if (channels > 1)
+                v = std::max (v, std::abs (out.high[i][1]));
             fast[i] = (1.0f - fastCoef) * v + fastCoef * fast[i];
             out.level[i] = v;
             out.fast[i] = fast[i];
@@ -101,10 +103,10 @@ private:
     std::array<float, 3> fast {};
 };
 
-float largestDifference (const EngineBands& a, const EngineBands& b)
+float largestDifference (const EngineBands& a, const EngineBands& b, size_t channels)
 {
     float worst = 0.0f;
-    for (size_t c = 0; c < 2; ++c)
+    for (size_t c = 0; c < channels; ++c)
     {
         worst = std::max ({ worst, std::abs (a.low[c] - b.low[c]), std::abs (a.body[c] - b.body[c]) });
         for (size_t i = 0; i < 3; ++i)
@@ -120,8 +122,8 @@ class SharedSplit : public testing::TestWithParam<bool>
 {
 };
 
-// Noise through cutoffs that move every chunk of 100 samples, longer than the history buffer wraps, and with the
-// 64-sample earlier copy that the FIR reads.
+// Noise through cutoffs that move every chunk of 100 samples, longer than the history buffer wraps, in mono and in
+// stereo, and with the 64-sample earlier copy that the FIR reads.
 TEST_P (SharedSplit, NullsAgainstThePlainFilters)
 {
     const auto fir = GetParam();
@@ -162,9 +164,11 @@ TEST_P (SharedSplit, NullsAgainstThePlainFilters)
         const auto& d = input[i];
         const auto& a = input[std::min (i + 64, input.size() - 1)];
         EngineBands ours, theirs;
-        split.process (a.data(), d.data(), 2, ours);
-        plain.process (a.data(), d.data(), fir, theirs);
-        worst = std::max (worst, largestDifference (ours, theirs));
+        // Mono and stereo chunks in turn: the right channel's filters wait through a mono stretch.
+        const auto channels = i % 1400 < 700 ? 2u : 1u;
+        split.process (a.data(), d.data(), (int) channels, ours);
+        plain.process (a.data(), d.data(), fir, channels, theirs);
+        worst = std::max (worst, largestDifference (ours, theirs, channels));
     }
     // Only the order of the additions differs: far below -100 dB of a full-scale input.
     EXPECT_LT (worst, 1e-5f);
