@@ -16,14 +16,11 @@ float horizontalSum (__m128 v) noexcept
     return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
 }
 
-// Lanes 3, 2, 1, 0 of v as lanes 0, 1, 2, 3.
-__m128 reversedLanes (__m128 v) noexcept { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); }
-
 // The sum of the two samples that meet the same tap of a symmetric kernel, for four taps from the oldest sample
-// on: x[j] + x[128 - j], where x is the 129 samples oldest first.
-__m128 foldedPair (const float* x, int j) noexcept
+// on: x[j] + x[128 - j], where x is the 129 samples oldest first and newest the same samples newest first.
+__m128 foldedPair (const float* x, const float* newest, int j) noexcept
 {
-    return _mm_add_ps (_mm_loadu_ps (x + j), reversedLanes (_mm_loadu_ps (x + FirKernel::taps - 4 - j)));
+    return _mm_add_ps (_mm_loadu_ps (x + j), _mm_loadu_ps (newest + j));
 }
 } // namespace
 
@@ -48,12 +45,14 @@ void FirKernel::assign (const float* kernel) noexcept
 void FirHistory::reset() noexcept
 {
     samples.fill (0.0f);
+    mirrored.fill (0.0f);
     end = kept;
 }
 
 void FirHistory::startOver() noexcept
 {
     std::copy (samples.end() - kept, samples.end(), samples.begin());
+    std::copy (mirrored.begin(), mirrored.begin() + kept, mirrored.end() - kept);
     end = kept;
 }
 
@@ -63,13 +62,14 @@ float FirHistory::apply (const FirKernel& kernel) const noexcept
         return applyUnfolded (kernel);
 
     const auto* x = window() + leadingZeros;
+    const auto* newest = newestFirst();
     const auto* h = kernel.foldedOldestFirst();
     auto sumA = _mm_setzero_ps();
     auto sumB = _mm_setzero_ps();
     for (int j = 0; j < FirKernel::halfTaps; j += 8)
     {
-        sumA = _mm_add_ps (sumA, _mm_mul_ps (foldedPair (x, j), _mm_load_ps (h + j)));
-        sumB = _mm_add_ps (sumB, _mm_mul_ps (foldedPair (x, j + 4), _mm_load_ps (h + j + 4)));
+        sumA = _mm_add_ps (sumA, _mm_mul_ps (foldedPair (x, newest, j), _mm_load_ps (h + j)));
+        sumB = _mm_add_ps (sumB, _mm_mul_ps (foldedPair (x, newest, j + 4), _mm_load_ps (h + j + 4)));
     }
     return horizontalSum (_mm_add_ps (sumA, sumB)) + x[FirKernel::halfTaps] * kernel.centreTap();
 }
@@ -81,13 +81,14 @@ void FirHistory::apply (const FirKernel& first, const FirKernel& second, float& 
         return applyUnfolded (first, second, outFirst, outSecond);
 
     const auto* x = window() + leadingZeros;
+    const auto* newest = newestFirst();
     const auto* h1 = first.foldedOldestFirst();
     const auto* h2 = second.foldedOldestFirst();
     auto sum1 = _mm_setzero_ps();
     auto sum2 = _mm_setzero_ps();
     for (int j = 0; j < FirKernel::halfTaps; j += 4)
     {
-        const auto v = foldedPair (x, j);
+        const auto v = foldedPair (x, newest, j);
         sum1 = _mm_add_ps (sum1, _mm_mul_ps (v, _mm_load_ps (h1 + j)));
         sum2 = _mm_add_ps (sum2, _mm_mul_ps (v, _mm_load_ps (h2 + j)));
     }
@@ -110,12 +111,13 @@ float FirHistory::applyAsFirstOfTwo (const FirKernel& kernel) const noexcept
 
     // One accumulator, as the pass over two kernels keeps one for each.
     const auto* x = window() + leadingZeros;
+    const auto* newest = newestFirst();
     const auto* h = kernel.foldedOldestFirst();
     auto sum = _mm_setzero_ps();
     for (int j = 0; j < FirKernel::halfTaps; j += 8)
     {
-        sum = _mm_add_ps (sum, _mm_mul_ps (foldedPair (x, j), _mm_load_ps (h + j)));
-        sum = _mm_add_ps (sum, _mm_mul_ps (foldedPair (x, j + 4), _mm_load_ps (h + j + 4)));
+        sum = _mm_add_ps (sum, _mm_mul_ps (foldedPair (x, newest, j), _mm_load_ps (h + j)));
+        sum = _mm_add_ps (sum, _mm_mul_ps (foldedPair (x, newest, j + 4), _mm_load_ps (h + j + 4)));
     }
     return horizontalSum (sum) + x[FirKernel::halfTaps] * kernel.centreTap();
 }

@@ -7,8 +7,9 @@
 // The input history is kept contiguous, so one output is a straight SSE2 dot product; two kernels that read the
 // same input (the band split and the body band) share one history and one pass over it. A linear-phase kernel is
 // symmetric about its centre tap, so the two samples that meet the same tap are added first and multiplied once:
-// half the multiplies, with only the order of the additions changed. A kernel that is not exactly symmetric runs
-// unfolded. Audio thread; no allocation anywhere, a kernel is copied in and never referenced.
+// half the multiplies, with only the order of the additions changed. The history is also kept newest first, so
+// that the newer half is read in the order of its taps without turning each register round. A kernel that is not
+// exactly symmetric runs unfolded. Audio thread; no allocation anywhere, a kernel is copied in and never referenced.
 namespace korvel::dsp
 {
 class FirKernel
@@ -46,9 +47,11 @@ public:
     void reset() noexcept;
     void push (float x) noexcept
     {
-        if (end == (int) samples.size())
+        if (end == length)
             startOver();
-        samples[(size_t) end++] = x;
+        samples[(size_t) end] = x;
+        mirrored[(size_t) (length - 1 - end)] = x;
+        ++end;
     }
     // The sample pushed samplesAgo pushes before the newest, which is 0; at most the padded kernel's length back.
     float sampleAgo (int samplesAgo) const noexcept { return samples[(size_t) (end - 1 - samplesAgo)]; }
@@ -68,12 +71,17 @@ public:
 private:
     static constexpr int capacity = 1024;
     static constexpr int kept = FirKernel::paddedTaps;
+    static constexpr int length = capacity + kept;
 
+    // The last paddedTaps samples, oldest first.
     const float* window() const noexcept { return samples.data() + end - kept; }
+    // The same samples newest first, so that the folded product reads the newer half of the kernel in order too.
+    const float* newestFirst() const noexcept { return mirrored.data() + length - end; }
     // Moves the last samples to the front once the buffer is full.
     void startOver() noexcept;
 
-    std::array<float, capacity + kept> samples {};
+    // mirrored[length - 1 - i] holds samples[i].
+    std::array<float, length> samples {}, mirrored {};
     int end = kept;
 };
 } // namespace korvel::dsp

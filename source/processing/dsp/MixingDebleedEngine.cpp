@@ -385,12 +385,13 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
     // The gate: a smoothstep over the 3 ms before the onset, open through the attack and while the detector that
     // found the hit stays above its low threshold, then a one-pole release towards the floor.
     {
-        const auto delayedAboveLow = n >= lookaheadSamples && history[slot (n - lookaheadSamples)].aboveLowThreshold;
+        const auto delayedAboveLow
+            = [this, n] { return n >= lookaheadSamples && history[slot (n - lookaheadSamples)].aboveLowThreshold; };
         float target;
         if (n <= onsetPos)
             target
                 = gateStartGain + (1.0f - gateStartGain) * smoothstep (clamp01 ((pre - (float) (onsetPos - n)) / pre));
-        else if (n <= attackEnd || (inOnset && delayedAboveLow))
+        else if (n <= attackEnd || (inOnset && delayedAboveLow()))
             target = 1.0f;
         else
         {
