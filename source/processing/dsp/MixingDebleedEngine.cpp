@@ -456,17 +456,30 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
     const auto bodyGain = std::max (gateGain, std::min (1.0f, gateGain + (1.0f - gateGain) * bodyShare));
     const auto restoresBody = bodyShare > 0.0f && bodyGain > gateGain;
 
-    std::array<float, EngineBands::channels> out {};
-    for (size_t c = 0; c < (size_t) std::min (channels, EngineBands::channels); ++c)
+    // Both channels side by side, each sum in the order of the bands; a mono engine leaves the right channel at 0.
+    const auto pair = [] (const std::array<float, EngineBands::channels>& v)
+    { return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (v.data())); };
+    auto y = pair (bands.dry);
+    if (depth > 0.0f)
     {
-        const auto y = depth > 0.0f ? bands.low[c] + bands.high[0][c] * bandGain[0] + bands.high[1][c] * bandGain[1]
-                                          + bands.high[2][c] * bandGain[2]
-                                    : bands.dry[c];
-        out[c] = restoresBody ? (y - bands.body[c]) * gateGain + bands.body[c] * bodyGain : y * gateGain;
+        y = _mm_add_ps (pair (bands.low), _mm_mul_ps (pair (bands.high[0]), _mm_set1_ps (bandGain[0])));
+        y = _mm_add_ps (y, _mm_mul_ps (pair (bands.high[1]), _mm_set1_ps (bandGain[1])));
+        y = _mm_add_ps (y, _mm_mul_ps (pair (bands.high[2]), _mm_set1_ps (bandGain[2])));
     }
+    const auto gate = _mm_set1_ps (gateGain);
+    auto out = _mm_mul_ps (y, gate);
+    if (restoresBody)
+    {
+        const auto body = pair (bands.body);
+        out = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (y, body), gate), _mm_mul_ps (body, _mm_set1_ps (bodyGain)));
+    }
+    if (channels < 2)
+        out = _mm_move_ss (_mm_setzero_ps(), out);
 
     ++sampleCount;
-    return { out[0], out[1] };
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, out);
+    return { lanes[0], lanes[1] };
 }
 
 float MixingDebleedEngine::getHighBandReductionDb() const noexcept
