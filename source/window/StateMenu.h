@@ -36,7 +36,7 @@ private:
 class SlotActions
 {
 public:
-    SlotActions (MURLAPAudioProcessor& processor, SlotMirror& slots, std::function<void()> onSlotRefreshed);
+    SlotActions (MURLAPAudioProcessor& processor, SlotMirror& mirror, std::function<void()> onSlotRefreshed);
 
     bool copySlotToClipboard (int slot);
     bool pasteClipboardToSlot (int slot);

@@ -11,7 +11,7 @@ class WindowOverlays
 public:
     WindowOverlays (juce::Component& window, OverlayStack& modalOverlays);
 
-    void addTo (juce::Component& window);
+    void addTo (juce::Component& parent);
     void place();
 
     // The dim as it is when the window opens: at 0.8 or hidden, without a fade.

@@ -246,9 +246,11 @@ std::string runToTheEnd (const juce::StringArray& command, std::chrono::seconds 
 {
 #if JUCE_LINUX || JUCE_MAC
     std::vector<std::string> words;
+    words.reserve ((size_t) command.size());
     for (const auto& word : command)
         words.push_back (word.toStdString());
     std::vector<char*> argv;
+    argv.reserve (words.size() + 1);
     for (auto& word : words)
         argv.push_back (word.data());
     argv.push_back (nullptr);

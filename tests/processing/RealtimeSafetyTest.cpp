@@ -17,6 +17,8 @@
 #define MURL_WATCH_HEAP_AND_LOCKS 1
 #endif
 
+// glibc's own allocator, under the names it exports for replacements such as these.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C"
 {
     void* __libc_malloc (std::size_t) noexcept;
@@ -25,6 +27,7 @@ extern "C"
     void* __libc_memalign (std::size_t, std::size_t) noexcept;
     void __libc_free (void*) noexcept;
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace
 {

@@ -203,8 +203,8 @@ FrameworkReading readWithLargeStack (const juce::String& text)
 
     pthread_attr_t attributes;
     pthread_attr_init (&attributes);
-    pthread_attr_setstacksize (&attributes, 512 * 1024 * 1024);
-    pthread_t thread;
+    pthread_attr_setstacksize (&attributes, std::size_t { 512 } * 1024 * 1024);
+    pthread_t thread {};
     EXPECT_EQ (pthread_create (&thread, &attributes, run, &job), 0);
     pthread_join (thread, nullptr);
     pthread_attr_destroy (&attributes);

@@ -383,6 +383,7 @@ private:
 TEST (HostStressThreaded, SeveralInstancesSurviveARoughHost)
 {
     std::vector<std::unique_ptr<PlayedInstance>> instances;
+    instances.reserve (instanceCount);
     for (int i = 0; i < instanceCount; ++i)
         instances.push_back (std::make_unique<PlayedInstance> (i));
 

@@ -162,7 +162,7 @@ TEST_F (EditorControls, EveryAdvancedKnobReachesItsOwnValue)
 TEST_F (EditorControls, AdvancedButtonsReachTheirSwitches)
 {
     auto& panel = editor.getAdvancedPanel();
-    const auto click = [this] (juce::Button& b)
+    const auto click = [] (juce::Button& b)
     {
         b.triggerClick();
         testing_support::pumpMessages (20);

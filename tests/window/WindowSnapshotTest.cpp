@@ -61,11 +61,12 @@ struct SnapshotFolder
 float meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
 {
     double sum = 0.0;
+    int count = 0;
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
     for (auto y = area.getY(); y < area.getBottom(); y += 2)
-        for (auto x = area.getX(); x < area.getRight(); x += 2)
+        for (auto x = area.getX(); x < area.getRight(); x += 2, ++count)
             sum += pixels.getPixelColour (x, y).getBrightness();
-    return (float) (sum / ((area.getWidth() / 2) * (area.getHeight() / 2)));
+    return (float) (sum / juce::jmax (1, count));
 }
 } // namespace
 

@@ -56,7 +56,7 @@ bool writeWav (const juce::File& file, const Audio& audio, juce::String& error)
             writer.reset (wav.createWriterFor (stream.get(), audio.sampleRate,
                                                static_cast<unsigned int> (audio.samples.getNumChannels()), 24, {}, 0));
             if (writer != nullptr)
-                stream.release(); // the writer owns it now
+                (void) stream.release(); // the writer owns it now
 #endif
         }
         if (writer == nullptr || !writer->writeFromAudioSampleBuffer (audio.samples, 0, audio.samples.getNumSamples()))

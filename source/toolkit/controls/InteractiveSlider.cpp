@@ -279,14 +279,10 @@ InteractiveSlider::ParsedNumber InteractiveSlider::parseNumber (const juce::Stri
     {
         const auto c = trimmed[i];
 
-        if (c >= '0' && c <= '9')
+        if ((c >= '0' && c <= '9') || ((c == '+' || c == '-') && i == 0))
             plain += (char) c;
-        else if (c == '.' && ++points == 1)
+        else if ((c == '.' && ++points == 1) || (c == ',' && ++commas == 1))
             plain += '.';
-        else if (c == ',' && ++commas == 1)
-            plain += '.';
-        else if ((c == '+' || c == '-') && i == 0)
-            plain += (char) c;
         else
             return {};
     }
@@ -405,7 +401,7 @@ void InteractiveSlider::dismissInlineEditor()
 InteractiveSlider::InlineEditLabel::InlineEditLabel (juce::Colour textColour, juce::Font valueFontToUse)
     : juce::Label ({}, {})
     , editorTextColour (textColour)
-    , valueFont (valueFontToUse)
+    , valueFont (std::move (valueFontToUse))
 {
     setColour (juce::Label::outlineColourId, KorColours::transparent);
     setColour (juce::Label::textColourId, editorTextColour);

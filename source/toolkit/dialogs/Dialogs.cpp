@@ -2,8 +2,8 @@
 
 namespace KorDialog
 {
-void removeAndDeleteHost (juce::Component::SafePointer<juce::Component> parent,
-                          juce::Component::SafePointer<EmbeddedDialogHost> host)
+void removeAndDeleteHost (const juce::Component::SafePointer<juce::Component>& parent,
+                          const juce::Component::SafePointer<EmbeddedDialogHost>& host)
 {
     if (host == nullptr)
         return;
@@ -27,7 +27,7 @@ void showConfirm (juce::Component* parent, const juce::String& title, const juce
 {
     presentModal<ConfirmContent> (
         parent, [&] { return std::make_unique<ConfirmContent> (title, message, confirmText, cancelText); },
-        [] (ConfirmContent& content, EmbeddedDialogHost& host, Finish finish)
+        [] (ConfirmContent& content, EmbeddedDialogHost& host, const Finish& finish)
         {
             content.getConfirmButton().onClick = [finish] { finish (1); };
             content.getCancelButton().onClick = [finish] { finish (0); };
@@ -45,7 +45,7 @@ void showPresetName (juce::Component* parent, const juce::String& title, const j
 {
     presentModal<PresetNameContent> (
         parent, [&] { return std::make_unique<PresetNameContent> (title, message, initialName); },
-        [] (PresetNameContent& content, EmbeddedDialogHost& host, Finish finish)
+        [] (PresetNameContent& content, EmbeddedDialogHost& host, const Finish& finish)
         {
             content.getConfirmButton().onClick = [finish] { finish (1); };
             content.getCancelButton().onClick = [finish] { finish (0); };

@@ -18,14 +18,15 @@ namespace KorDialog
 using Finish = std::function<void (int)>;
 
 // The end of a dialog's fade-out: takes the host off the window's overlay stack and deletes it with its content.
-void removeAndDeleteHost (juce::Component::SafePointer<juce::Component> parent,
-                          juce::Component::SafePointer<EmbeddedDialogHost> host);
+void removeAndDeleteHost (const juce::Component::SafePointer<juce::Component>& parent,
+                          const juce::Component::SafePointer<EmbeddedDialogHost>& host);
 
 // Builds the finish step of one dialog: the first result wins, and a result arriving after the host or the
 // parent has gone is dropped.
 template <typename Content>
-Finish finishModal (juce::Component::SafePointer<juce::Component> parent, juce::Component::SafePointer<Content> content,
-                    juce::Component::SafePointer<EmbeddedDialogHost> host, std::function<void (Content&, int)> result)
+Finish
+finishModal (const juce::Component::SafePointer<juce::Component>& parent, juce::Component::SafePointer<Content> content,
+             const juce::Component::SafePointer<EmbeddedDialogHost>& host, std::function<void (Content&, int)> result)
 {
     auto finished = std::make_shared<std::atomic<bool>> (false);
 

@@ -15,7 +15,7 @@ public:
     static constexpr int fallbackWidth = 640;
     static constexpr int fallbackHeight = 384;
 
-    EmbeddedDialogHost (std::unique_ptr<juce::Component> content, std::function<void (int)> onResult);
+    EmbeddedDialogHost (std::unique_ptr<juce::Component> content, std::function<void (int)> resultCallback);
     ~EmbeddedDialogHost() override;
 
     void setResultCallback (std::function<void (int)> callback) { onResult = std::move (callback); }

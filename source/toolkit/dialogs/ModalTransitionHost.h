@@ -23,7 +23,7 @@ public:
     void animateIn();
 
     // Fades out, then runs onClosed once. A host closes once: a second call is ignored.
-    void animateOut (std::function<void()> onClosed);
+    void animateOut (std::function<void()> whenClosed);
 
     bool isClosing() const noexcept { return closing; }
     bool ownsBackdrop() const noexcept { return backdropOwner; }

@@ -146,8 +146,9 @@ void HoverListBox::mouseWheelMove (const juce::MouseEvent& event, const juce::Mo
         used = true;
     }
 
+    // This replaces the list box's own handling, so what is left goes up to the parent as the list box would send it.
     if (!used)
-        juce::Component::mouseWheelMove (event, wheel);
+        juce::Component::mouseWheelMove (event, wheel); // NOLINT(bugprone-parent-virtual-call)
 }
 
 int PresetCalloutContent::heightForRows (int shownRows)
@@ -210,7 +211,8 @@ bool PresetCalloutContent::isFolderExpanded (const PresetCalloutEntry& entry) co
 
 void PresetCalloutContent::toggleFolder (const PresetCalloutEntry& entry)
 {
-    const auto key = entry.expansionKey();
+    // A copy: rebuilding the rows deletes the entry that the key belongs to.
+    const auto key = entry.expansionKey(); // NOLINT(performance-unnecessary-copy-initialization)
     expansion()[key] = !isFolderExpanded (entry);
     rebuildRows (key);
 }
@@ -395,9 +397,12 @@ void PresetCalloutContent::paintListBoxItem (int row, juce::Graphics& g, int wid
             break;
 
         case PresetCalloutEntry::separator:
+        {
+            const int middle = height / 2; // on a whole pixel
             g.setColour (KorColours::black);
-            g.drawLine (8.0f, (float) (height / 2), (float) (width - 8), (float) (height / 2), 1.0f);
+            g.drawLine (8.0f, (float) middle, (float) (width - 8), (float) middle, 1.0f);
             break;
+        }
 
         case PresetCalloutEntry::saveAction:
             if (rowIsSelected)

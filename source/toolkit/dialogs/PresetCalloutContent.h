@@ -60,8 +60,8 @@ public:
     static constexpr int maxRowsShown = 12;
     static constexpr int padding = 4;
 
-    PresetCalloutContent (std::vector<PresetCalloutEntry> entries, std::function<void (const juce::String&)> onLoad,
-                          std::function<void()> onSave, std::function<void()> onDelete, bool deleteEnabled,
+    PresetCalloutContent (std::vector<PresetCalloutEntry> handedIn, std::function<void (const juce::String&)> onLoad,
+                          std::function<void()> onSave, std::function<void()> onDelete, bool canDelete,
                           std::map<juce::String, bool>* folderExpansion, std::function<void()> onDismiss);
     ~PresetCalloutContent() override;
 

@@ -17,7 +17,7 @@ juce::Typeface* makeEverlasting (const char* data, int size)
     return typeface.get();
 }
 
-juce::Font makeFont (const juce::String& family, float height, int styleFlags, juce::Typeface::Ptr typeface,
+juce::Font makeFont (const juce::String& family, float height, int styleFlags, const juce::Typeface::Ptr& typeface,
                      bool fallback)
 {
     preloadTypefaces();

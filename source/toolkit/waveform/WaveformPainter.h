@@ -38,7 +38,7 @@ private:
     void buildSeriesPaths (const Geometry& geometry, const std::vector<float>& series, float offset,
                            juce::Path& linePath, juce::Path* fillPath);
     void endRun (const Geometry& geometry, juce::Path& linePath, juce::Path* fillPath);
-    static void addSmoothCurve (juce::Path& path, const std::vector<juce::Point<float>>& points, bool startNew);
+    static void addSmoothCurve (juce::Path& path, const std::vector<juce::Point<float>>& curve, bool startNew);
 
     void paintInput (juce::Graphics& g, const Geometry& geometry, float activity);
     void paintDetector (juce::Graphics& g, const Geometry& geometry, const WaveformPaintSettings& settings,

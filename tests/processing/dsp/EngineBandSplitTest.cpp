@@ -62,7 +62,7 @@ public:
         const auto c8 = (float) std::exp (-2.0 * juce::MathConstants<double>::pi * 8000.0 / sampleRate);
         for (size_t c = 0; c < channels; ++c)
         {
-            float low, high, body;
+            float low = 0.0f, high = 0.0f, body = 0.0f;
             if (fir)
             {
                 low = splitFir[c].processSample (a[c]);
@@ -145,7 +145,8 @@ TEST_P (SharedSplit, NullsAgainstThePlainFilters)
     {
         if (i % 100 == 0 && i >= 300)
         {
-            const auto splitHz = 300.0f + 40.0f * (float) (i / 100);
+            const auto step = i / 100; // a whole number of 40 Hz steps
+            const auto splitHz = 300.0f + 40.0f * (float) step;
             const auto bodyHz = splitHz * 0.5f;
             const auto splitKernel = bank.getKernelForCutoff (0, splitHz);
             const auto bodyKernel = bank.getKernelForCutoff (1, bodyHz);

@@ -11,7 +11,6 @@ namespace
 constexpr double fs = 48000.0;
 constexpr int kick = 1;
 constexpr int snare = 2;
-constexpr int hitWindow = 2880; // 60 ms
 
 const LearnLevels levels { 0.4f, 0.16f };
 

@@ -62,7 +62,7 @@ TEST (LinearPhaseFir, FoldedKernelsNullAgainstTheUnfoldedProduct)
             }
             history.push (noise (random));
 
-            float fastFirst, fastSecond, plainFirst, plainSecond;
+            float fastFirst = 0.0f, fastSecond = 0.0f, plainFirst = 0.0f, plainSecond = 0.0f;
             history.apply (first, second, fastFirst, fastSecond);
             history.applyUnfolded (first, second, plainFirst, plainSecond);
             const auto single = history.apply (first);
@@ -98,7 +98,7 @@ TEST (LinearPhaseFir, AsymmetricKernelRunsUnfolded)
         inputs.push_back ((float) ((i * 7919) % 101) / 50.0f - 1.0f);
         history.push (inputs.back());
         ASSERT_EQ (history.apply (skewed), history.applyUnfolded (skewed));
-        float viaPair, other, plainPair, plainOther;
+        float viaPair = 0.0f, other = 0.0f, plainPair = 0.0f, plainOther = 0.0f;
         history.apply (skewed, centred, viaPair, other);
         history.applyUnfolded (skewed, centred, plainPair, plainOther);
         ASSERT_EQ (viaPair, plainPair);
@@ -133,7 +133,7 @@ TEST (LinearPhaseFir, OnePassForTwoEqualKernelsIsThePairsFirstOutput)
         history.push (noise (random));
         for (const auto* kernel : { &folded, &skewed })
         {
-            float first, second;
+            float first = 0.0f, second = 0.0f;
             history.apply (*kernel, *kernel, first, second);
             ASSERT_EQ (history.applyAsFirstOfTwo (*kernel), first) << i;
         }

@@ -77,6 +77,7 @@ TEST (MixingDebleedEngine, OpensTheGateOverThe3msBeforeTheDelayedOnset)
     constexpr int hitAt = 1000;
     constexpr int onset = hitAt + lookahead;
     std::vector<float> gain;
+    gain.reserve ((size_t) (onset + 40));
     for (int n = 0; n < onset + 40; ++n)
         gain.push_back (probe.step (n >= hitAt ? 1.0f : 0.0f));
 
@@ -114,6 +115,7 @@ TEST (MixingDebleedEngine, EveryHitOpensExactlyALookaheadLaterAcrossTheRings)
     {
         GateProbe probe (parameters (0.0f, 0, requested));
         std::vector<int> hits;
+        hits.reserve (16);
         for (int i = 0; i < 16; ++i)
             hits.push_back (1000 + i * 3331);
         std::vector<float> gain;
@@ -138,6 +140,7 @@ TEST (MixingDebleedEngine, ALateOnsetIsCountedOnceAndStillOpensFullyWithin3ms)
     GateProbe probe (parameters (0.0f, 0, 0));
     constexpr int hitAt = 700;
     std::vector<float> gain;
+    gain.reserve ((size_t) (hitAt + preOpen + 10));
     for (int n = 0; n < hitAt + preOpen + 10; ++n)
         gain.push_back (probe.step (n >= hitAt ? 1.0f : 0.0f));
     EXPECT_EQ (probe.engine.getLateOnsetCount(), 1);
@@ -294,7 +297,7 @@ namespace
 // The band gains as first written, one band after another.
 struct PlainBandGains
 {
-    float memoryCoef, gainCoef, wirePercent;
+    float memoryCoef = 0.0f, gainCoef = 0.0f, wirePercent = 0.0f;
     std::array<float, 3> memory {}, snapshot {}, gain { 1.0f, 1.0f, 1.0f };
     int jumps = 0, glides = 0;
 

@@ -104,8 +104,8 @@ TEST (InteractiveSlider, ValueIsShownAsTheKnobExpects)
     struct Case
     {
         KnobSetup knob;
-        double value;
-        const char* shown;
+        double value = 0.0;
+        const char* shown = nullptr;
     };
 
     const Case cases[] {

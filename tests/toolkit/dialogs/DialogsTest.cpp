@@ -323,7 +323,8 @@ TEST_F (DialogsTest, AHostDeletedWithItsWindowNeverFinishes)
     for (int i = 0; i < 2; ++i)
         KorDialog::presentModal<ConfirmContent> (
             &window, [] { return std::make_unique<ConfirmContent> ("Title", oneLine, "", ""); },
-            [&] (ConfirmContent&, KorDialog::EmbeddedDialogHost&, KorDialog::Finish f) { finishes.push_back (f); },
+            [&] (ConfirmContent&, KorDialog::EmbeddedDialogHost&, const KorDialog::Finish& f)
+            { finishes.push_back (f); },
             [this] (ConfirmContent&, int result) { results.push_back (result); });
 
     // The first is answered, then the window closes in the middle of its fade: the fade's end never comes.

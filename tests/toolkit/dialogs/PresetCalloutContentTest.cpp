@@ -61,7 +61,8 @@ protected:
     static juce::Point<float> rowCentre (PresetCalloutContent& content, int row)
     {
         const auto viewY = content.getList().getViewport()->getViewPositionY();
-        return { 100.0f, (float) (PresetCalloutContent::padding + row * rowHeight - viewY + rowHeight / 2) };
+        const int centreY = PresetCalloutContent::padding + row * rowHeight - viewY + rowHeight / 2;
+        return { 100.0f, (float) centreY };
     }
 
     static int indexOfFolder (PresetCalloutContent& content, const juce::String& key)

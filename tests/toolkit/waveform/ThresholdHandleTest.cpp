@@ -20,10 +20,11 @@ struct HostView : juce::AudioProcessorListener
 
 class ThresholdHandleTest : public testing::Test
 {
-protected:
+public:
     ThresholdHandleTest() { processor.addListener (&host); }
     ~ThresholdHandleTest() override { processor.removeListener (&host); }
 
+protected:
     float threshold() const { return processor.apvts.getRawParameterValue ("Threshold")->load(); }
 
     void setThreshold (float dB)
