@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The cost of one stereo frame at 48 kHz in blocks of 128, with default settings, for each mode and engine, on drums
@@ -22,12 +23,18 @@ constexpr int blockSize = 128;
 constexpr int yardstickFilters = 10;
 constexpr int yardstickTaps = 129;
 
+// A run of the yardstick counts once it has taken this many frames, about a tenth of a second.
+constexpr std::int64_t minimumYardstickFrames = 100000;
 double yardstickNsPerFrame = 0.0;
 
 struct Row
 {
+    int modeIndex;
     std::string mode, engine, signal;
     double nsPerFrame;
+
+    // Drums before silence, MIXING before LIVE, then the modes in their order, whatever order the runs took.
+    auto order() const { return std::tuple (signal != "drums", engine != "MIXING", modeIndex); }
 };
 std::vector<Row> rows;
 
@@ -56,8 +63,11 @@ void yardstick (benchmark::State& state)
         frames += blockSize;
     }
     const auto ns = std::chrono::duration<double, std::nano> (std::chrono::steady_clock::now() - begin).count();
-    yardstickNsPerFrame = ns / (double) frames;
-    state.counters["ns_per_frame"] = yardstickNsPerFrame;
+    const auto perFrame = ns / (double) frames;
+    state.counters["ns_per_frame"] = perFrame;
+    // The fastest of the long runs: on a shared machine the others only measure what else ran meanwhile.
+    if (frames >= minimumYardstickFrames && (yardstickNsPerFrame <= 0.0 || perFrame < yardstickNsPerFrame))
+        yardstickNsPerFrame = perFrame;
 }
 
 void setParameter (MURLAPAudioProcessor& processor, const char* id, float value)
@@ -116,22 +126,26 @@ void frameCost (benchmark::State& state)
     state.counters["ns_per_frame"] = perFrame;
     if (yardstickNsPerFrame > 0.0)
         state.counters["yardsticks"] = perFrame / yardstickNsPerFrame;
-    // The benchmark library calls this with ever more iterations; the last, longest run is the one reported.
-    const Row row { modeNames[mode], mixing ? "MIXING" : "LIVE", drums ? "drums" : "silence", perFrame };
+    // The benchmark library calls this with ever more iterations, and again for each repetition. A run counts once
+    // it has played the whole loop; the table keeps the fastest, as the other runs only add what else ran meanwhile.
+    processor.releaseResources();
+    if (frames < source.getNumSamples())
+        return;
+    const Row row { mode, modeNames[mode], mixing ? "MIXING" : "LIVE", drums ? "drums" : "silence", perFrame };
     const auto same = std::find_if (rows.begin(), rows.end(),
                                     [&] (const Row& r)
                                     { return r.mode == row.mode && r.engine == row.engine && r.signal == row.signal; });
-    if (same != rows.end())
-        *same = row;
-    else
+    if (same == rows.end())
         rows.push_back (row);
-    processor.releaseResources();
+    else if (row.nsPerFrame < same->nsPerFrame)
+        *same = row;
 }
 
 void printTable()
 {
     if (rows.empty() || yardstickNsPerFrame <= 0.0)
         return;
+    std::sort (rows.begin(), rows.end(), [] (const Row& a, const Row& b) { return a.order() < b.order(); });
     std::printf ("\nYardstick (ten 129-tap FIR filters, one sample each): %.1f ns a frame\n\n", yardstickNsPerFrame);
     std::printf ("| mode | engine | signal | ns a frame | yardsticks |\n|---|---|---|---|---|\n");
     for (const auto& row : rows)
