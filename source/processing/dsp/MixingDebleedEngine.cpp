@@ -130,12 +130,12 @@ void MixingDebleedEngine::prepare (double newSampleRate)
     washTail.assign ((size_t) std::ceil (washTailKeptSeconds * sampleRate), WashTailEntry {});
     washGeneration = 1;
 
-    coef01ms = timeCoefficient (0.0001, sampleRate);
-    coef4ms = timeCoefficient (0.004, sampleRate);
-    coef025ms = timeCoefficient (0.00025, sampleRate);
-    coef8ms = timeCoefficient (0.008, sampleRate);
+    pole01ms.set (timeCoefficient (0.0001, sampleRate));
+    pole4ms.set (timeCoefficient (0.004, sampleRate));
+    pole025ms.set (timeCoefficient (0.00025, sampleRate));
+    pole8ms.set (timeCoefficient (0.008, sampleRate));
     coef30ms = timeCoefficient (0.03, sampleRate);
-    coef1500Hz = (float) std::exp (-2.0 * juce::MathConstants<double>::pi * 1500.0 / sampleRate);
+    pole1500Hz.set ((float) std::exp (-2.0 * juce::MathConstants<double>::pi * 1500.0 / sampleRate));
 
     punchSamples = std::max (1, roundSamples (0.002 * sampleRate));
     levelCandidateSamples = (int) (0.01 * sampleRate);
@@ -291,12 +291,12 @@ void MixingDebleedEngine::detectOnsetByTransient (float s, const DetectorInput& 
 
     auto& record = writeRecord (in);
 
-    lowPass1500 = coef1500Hz * lowPass1500 + (1.0f - coef1500Hz) * s;
+    lowPass1500 = pole1500Hz.step (lowPass1500, s);
     const auto h = std::abs (s - lowPass1500);
-    hfSlow = coef4ms * hfSlow + (1.0f - coef4ms) * h;
-    hfFast = coef01ms * hfFast + (1.0f - coef01ms) * h;
-    lowFast = coef025ms * lowFast + (1.0f - coef025ms) * std::abs (lowPass1500);
-    lowSlow = coef8ms * lowSlow + (1.0f - coef8ms) * lowFast;
+    hfSlow = pole4ms.step (hfSlow, h);
+    hfFast = pole01ms.step (hfFast, h);
+    lowFast = pole025ms.step (lowFast, std::abs (lowPass1500));
+    lowSlow = pole8ms.step (lowSlow, lowFast);
 
     if (hfFast < 1.12f * hfSlow)
         transientArmed = true;

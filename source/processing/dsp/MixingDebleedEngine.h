@@ -202,7 +202,19 @@ private:
     int levelCandidateSamples = 0, levelHoldOffSamples = 1, transientLeadSamples = 0, transientHoldOffSamples = 1;
     int transientPeakLag = 1, windowTailSamples = 0;
 
-    float coef01ms = 0.0f, coef4ms = 0.0f, coef025ms = 0.0f, coef8ms = 0.0f, coef30ms = 0.0f, coef1500Hz = 0.0f;
+    // A one-pole's coefficient with the weight it gives its input.
+    struct OnePole
+    {
+        float coef = 0.0f, input = 1.0f;
+        void set (float coefficient) noexcept
+        {
+            coef = coefficient;
+            input = 1.0f - coefficient;
+        }
+        float step (float state, float x) const noexcept { return coef * state + input * x; }
+    };
+    OnePole pole01ms, pole4ms, pole025ms, pole8ms, pole1500Hz;
+    float coef30ms = 0.0f;
 
     std::vector<Record> history;
     std::vector<Window> windows;
