@@ -311,7 +311,7 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     // low band up with the delayed high band.
     const StereoSample split = v.firPath ? in.splitDry : in.dry;
     const float gatedLeft = split.left * in.gate.gain, gatedRight = stereo ? split.right * in.gate.gain : 0.0f;
-    LanePair low, high;
+    auto low = LanePair::zero(), high = LanePair::zero();
     if (v.firPath)
     {
         const float gated[2] { gatedLeft, gatedRight };

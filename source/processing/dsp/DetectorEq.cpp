@@ -205,8 +205,8 @@ void DetectorEq::processStereo (float* left, float* right, size_t numSamples) no
     {
         LanePair b0, b1, b2, a1, a2;
     };
-    std::array<Lanes, sectionCount> q;
-    std::array<LanePair, sectionCount> s0, s1;
+    std::array<Lanes, sectionCount> q {};
+    std::array<LanePair, sectionCount> s0 {}, s1 {};
     for (size_t k = 0; k < (size_t) sectionCount; ++k)
     {
         const auto& c = sections[k];

@@ -122,7 +122,7 @@ void EngineBandSplit::process (const float* a, const float* d, int channels, Eng
     for (int c = 0; c < channels; ++c)
     {
         const auto dry = d[c];
-        float low, high, body;
+        float low = 0.0f, high = 0.0f, body = 0.0f;
         if (useFirSplit)
         {
             auto& history = firInput[(size_t) c];

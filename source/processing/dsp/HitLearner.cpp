@@ -130,13 +130,9 @@ void HitLearner::publishStatus() noexcept
     published.elapsed.store (c.elapsed, relaxed);
     published.mode.store (p.hits == 0 ? c.learnMode : p.mode, relaxed);
 
-    float confidence;
-    if (p.valid)
-        confidence = computeProfileConfidence (p);
-    else if (c.active)
-        confidence = 100.0f * hitShare (c.capturedHits);
-    else
-        confidence = p.hits == 0 ? 0.0f : 100.0f * hitShare (p.hits);
+    const float confidence = p.valid    ? computeProfileConfidence (p)
+                             : c.active ? 100.0f * hitShare (c.capturedHits)
+                                        : (p.hits == 0 ? 0.0f : 100.0f * hitShare (p.hits));
     published.confidence.store (confidence, relaxed);
 }
 

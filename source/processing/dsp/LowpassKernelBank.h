@@ -21,7 +21,7 @@ public:
     using KernelPtr = juce::dsp::FIR::Coefficients<float>::Ptr;
 
     // A Hamming-windowed sinc, normalised to unit gain at 0 Hz. Costs 129 sines and cosines.
-    static void designLowpassKernel (double sampleRate, float cutoffHz, Kernel& taps) noexcept;
+    static void designLowpassKernel (double sampleRate, float cutoffHz, Kernel& kernel) noexcept;
 
     // Message thread, inside prepare: allocates the new kernels. A filter still holding an old kernel keeps it
     // alive until it installs another. Forgets the kernels cached by getKernelForCutoff.

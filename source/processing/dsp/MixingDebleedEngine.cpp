@@ -80,11 +80,11 @@ void MixingDebleedEngine::BandGains::reset() noexcept
     gain.fill (1.0f);
 }
 
-void MixingDebleedEngine::SharedRamps::prepare (double sampleRate) noexcept
+void MixingDebleedEngine::SharedRamps::prepare (double rate) noexcept
 {
     for (auto* ramp : { &depthRamp, &bodyRamp })
     {
-        ramp->reset (sampleRate, rampSeconds);
+        ramp->reset (rate, rampSeconds);
         ramp->setCurrentAndTargetValue (0.0f);
     }
     floor = {};
@@ -284,15 +284,15 @@ void MixingDebleedEngine::detectOnsetByLevel (const DetectorInput& in) noexcept
     }
 }
 
-void MixingDebleedEngine::detectOnsetByTransient (float s, const DetectorInput& in) noexcept
+void MixingDebleedEngine::detectOnsetByTransient (float inputSample, const DetectorInput& in) noexcept
 {
     if (history.empty())
         return;
 
     auto& record = writeRecord (in);
 
-    lowPass1500 = pole1500Hz.step (lowPass1500, s);
-    const auto h = std::abs (s - lowPass1500);
+    lowPass1500 = pole1500Hz.step (lowPass1500, inputSample);
+    const auto h = std::abs (inputSample - lowPass1500);
     hfSlow = pole4ms.step (hfSlow, h);
     hfFast = pole01ms.step (hfFast, h);
     lowFast = pole025ms.step (lowFast, std::abs (lowPass1500));
@@ -387,7 +387,7 @@ MixingDebleedEngine::Output MixingDebleedEngine::processSample (const EngineBand
     {
         const auto delayedAboveLow
             = [this, n] { return n >= lookaheadSamples && history[slot (n - lookaheadSamples)].aboveLowThreshold; };
-        float target;
+        float target = 0.0f;
         if (n <= onsetPos)
             target
                 = gateStartGain + (1.0f - gateStartGain) * smoothstep (clamp01 ((pre - (float) (onsetPos - n)) / pre));

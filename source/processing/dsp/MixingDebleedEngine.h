@@ -108,7 +108,7 @@ public:
             float bodyAmount = 0.0f;
         };
 
-        void prepare (double sampleRate) noexcept;
+        void prepare (double rate) noexcept;
         // Once a chunk, after the engine's setParameters: its settings are read as it has range-checked them.
         void setTargets (float debleedPercent, const MixingDebleedEngine& engine) noexcept;
         // oldPathGain is the old de-bleed path's high-band gain of this sample.
