@@ -268,6 +268,9 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
 {
     const bool stereo = current.channels > 1;
     const auto numChannels = (size_t) (stereo ? 2 : 1);
+    // A mono chunk leaves the right channel's filters where they stood, for when it comes back.
+    const auto filterPair = [stereo] (Svf& filter, LanePair x)
+    { return stereo ? filter.processSample (0, x) : filter.processLeftSample (x); };
     const auto triggers = findTriggers (in, levels, refs, hit, cymbalSmooth);
     const float shellOutDb = shellBoostDb (in, triggers.shell, hit, levels.ratioB, cymbalSmooth);
 
@@ -329,10 +332,10 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     else
     {
         const auto gated = LanePair::of (gatedLeft, gatedRight);
-        high = debleedHighpass.processSample (0, gated);
+        high = filterPair (debleedHighpass, gated);
         low = gated - high;
     }
-    const auto lowerHigh = highBandLowpass.processSample (0, high);
+    const auto lowerHigh = filterPair (highBandLowpass, high);
 
     const float hg = clamp (highGain, 0.0f, 1.0f);
     const float openLevel = 1.0f + (hg - 1.0f) * v.debA;
@@ -397,8 +400,7 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     const float cymGain = 1.0f - (1.0f - decibelsToGain (-2.0f)) * cymAmt;
 
     // A loud top end in the dry signal takes the wet signal down above 350 Hz as well.
-    const auto dryTop
-        = abs (hfDetectorHighpass.processSample (0, LanePair::of (in.dry.left, stereo ? in.dry.right : 0.0f)));
+    const auto dryTop = abs (filterPair (hfDetectorHighpass, LanePair::of (in.dry.left, stereo ? in.dry.right : 0.0f)));
     const float dryHf = stereo ? (dryTop.left() + dryTop.right()) * 0.5f : dryTop.left();
     hfEnvelope = follow (hfEnvelope, dryHf, v.c1, v.cDebRel);
     float extra = 1.0f;
@@ -423,7 +425,7 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     const float boost
         = shellOutDb > 0.00001f ? std::max (0.0f, std::min (1.0f, total * gainOf (shellOutDb)) - total) : 0.0f;
     auto wet = LanePair::splat (total) * high + low;
-    const auto aboveExtraCut = extraCutHighpass.processSample (0, wet);
+    const auto aboveExtraCut = filterPair (extraCutHighpass, wet);
     if (extra < 0.9999f)
         wet = wet + LanePair::splat (extra - 1.0f) * aboveExtraCut;
     wet = wet + LanePair::splat (boost) * lowerHigh;

@@ -105,13 +105,18 @@ std::array<const float*, 2> Sidechain::process (const juce::AudioBuffer<float>& 
 
         const auto x = stereo ? LanePair::load (left + i, right + i) : LanePair::of (left[i], 0.0f);
         const auto lp = oneMinusK * x + k * transientLowpass;
-        transientLowpass = lp;
-        const auto y = highPass.processSample (0, (x - lp) * LanePair::splat (tdGain) + lp);
-        const auto out = lowPass.processSample (0, y);
+        const auto shaped = (x - lp) * LanePair::splat (tdGain) + lp;
         if (stereo)
-            out.store (left + i, right + i);
+        {
+            transientLowpass = lp;
+            lowPass.processSample (0, highPass.processSample (0, shaped)).store (left + i, right + i);
+        }
         else
-            left[i] = out.left();
+        {
+            // The right channel's filters wait for it, as the detector EQ's do.
+            transientLowpass = LanePair::withLeftOf (lp, transientLowpass);
+            left[i] = lowPass.processLeftSample (highPass.processLeftSample (shaped)).left();
+        }
     }
     return { buffer.getReadPointer (0), channels > 1 ? buffer.getReadPointer (1) : nullptr };
 }

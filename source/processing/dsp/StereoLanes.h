@@ -19,6 +19,8 @@ struct LanePair
     static LanePair of (float left, float right) noexcept { return { _mm_setr_ps (left, right, 0.0f, 0.0f) }; }
     static LanePair splat (float x) noexcept { return { _mm_set1_ps (x) }; }
     static LanePair zero() noexcept { return { _mm_setzero_ps() }; }
+    // The left lane of left, every other lane of rest: a mono signal moves a state's left lane alone.
+    static LanePair withLeftOf (LanePair left, LanePair rest) noexcept { return { _mm_move_ss (rest.v, left.v) }; }
 
     float left() const noexcept { return _mm_cvtss_f32 (v); }
     float right() const noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1))); }

@@ -60,6 +60,17 @@ public:
         return type == Type::highpass ? yHP : (type == Type::bandpass ? yBP : yLP);
     }
 
+    // Two lanes only: a mono sample in the left lane. The right lane's state stands where it was, so that a
+    // stereo signal after a mono stretch goes on from where its right channel left off.
+    Sample processLeftSample (Sample x) noexcept
+    {
+        const auto standing1 = s1, standing2 = s2;
+        const auto y = processSample (0, x);
+        s1 = Sample::withLeftOf (s1, standing1);
+        s2 = Sample::withLeftOf (s2, standing2);
+        return y;
+    }
+
 private:
     void update() noexcept
     {

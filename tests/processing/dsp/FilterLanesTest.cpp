@@ -76,6 +76,13 @@ TEST (FilterLanes, TheTptPairIsTwoPlainTptFilters)
                 }
             }
             const float left = noiseSample (random), right = noiseSample (random);
+            // Every third stretch is mono: the right filter waits, and the stereo after it must go on from there.
+            if ((i / 300) % 3 == 1)
+            {
+                ASSERT_EQ (pair.processLeftSample (LanePair::of (left, right)).left(), plain[0].processSample (0, left))
+                    << "sample " << i;
+                continue;
+            }
             const auto both = pair.processSample (0, LanePair::of (left, right));
             ASSERT_EQ (both.left(), plain[0].processSample (0, left)) << "sample " << i;
             ASSERT_EQ (both.right(), plain[1].processSample (0, right)) << "sample " << i;
