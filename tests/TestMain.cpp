@@ -1,15 +1,20 @@
 #include "platform/AppDataFolder.h"
+#include "support/XErrors.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
 // Every test runs on a thread that JUCE knows as its message thread, as a plug-in's message-thread code would,
-// and with an application-data folder of its own, so that no test reads or writes a real user's presets.
+// and with an application-data folder of its own, so that no test reads or writes a real user's presets. Like a
+// host, it survives the X errors that another program's windows going away can raise.
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
+#if JUCE_LINUX
+    testing_support::carryOnAfterXErrors();
+#endif
 
     const juce::TemporaryFile appData;
     appData.getFile().createDirectory();
