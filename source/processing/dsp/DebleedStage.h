@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processing/dsp/Biquad.h"
+#include "processing/dsp/BiquadLanes.h"
 #include "processing/dsp/GateSignals.h"
 #include "processing/dsp/LinearPhaseFir.h"
 #include "processing/dsp/LowpassKernelBank.h"

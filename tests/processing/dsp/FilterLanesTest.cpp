@@ -1,17 +1,20 @@
-#include "processing/dsp/Biquad.h"
+#include "processing/dsp/BiquadLanes.h"
 #include "processing/dsp/TptFilter.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace korvel::dsp;
 
-// The side-by-side filters must give, lane for lane, exactly what one filter of the plain kind gives.
+// The side-by-side filters must give, lane for lane, exactly what one filter of the plain kind gives: the
+// framework's own biquad, and the one-channel state-variable filter.
 namespace
 {
 float noiseSample (juce::Random& random) { return random.nextFloat() * 2.0f - 1.0f; }
 } // namespace
 
-TEST (FilterLanes, EveryBiquadLaneIsThePlainBiquad)
+TEST (FilterLanes, EveryBiquadLaneIsTheFrameworksBiquad)
 {
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
     const std::array sets { Coefficients::makeBandPass (48000.0, 72.0f, 0.55f),
@@ -19,16 +22,16 @@ TEST (FilterLanes, EveryBiquadLaneIsThePlainBiquad)
                             Coefficients::makeHighPass (48000.0, 1400.0f, 0.7f),
                             Coefficients::makeLowPass (48000.0, 5000.0f, 0.9f) };
     BiquadLanes shared, twoChannels;
-    std::array<Biquad, 4> plain, plainChannels;
+    std::vector<juce::dsp::IIR::Filter<float>> plain, plainChannels;
     for (int lane = 0; lane < 4; ++lane)
     {
         shared.setCoefficients (lane, *sets[(size_t) lane]);
-        plain[(size_t) lane].setCoefficients (*sets[(size_t) lane]);
+        plain.emplace_back (sets[(size_t) lane]);
     }
     for (int lane = 0; lane < 2; ++lane)
     {
         twoChannels.setCoefficients (lane, *sets[2]);
-        plainChannels[(size_t) lane].setCoefficients (*sets[2]);
+        plainChannels.emplace_back (sets[2]);
     }
 
     juce::Random random (3);
@@ -37,10 +40,10 @@ TEST (FilterLanes, EveryBiquadLaneIsThePlainBiquad)
         const float x = noiseSample (random), left = noiseSample (random), right = noiseSample (random);
         const auto lanes = shared.process (x);
         for (size_t lane = 0; lane < 4; ++lane)
-            ASSERT_EQ (lanes[lane], plain[lane].process (x)) << "lane " << lane << ", sample " << i;
+            ASSERT_EQ (lanes[lane], plain[lane].processSample (x)) << "lane " << lane << ", sample " << i;
         const auto channels = twoChannels.process (left, right);
-        ASSERT_EQ (channels[0], plainChannels[0].process (left)) << "sample " << i;
-        ASSERT_EQ (channels[1], plainChannels[1].process (right)) << "sample " << i;
+        ASSERT_EQ (channels[0], plainChannels[0].processSample (left)) << "sample " << i;
+        ASSERT_EQ (channels[1], plainChannels[1].processSample (right)) << "sample " << i;
     }
 }
 
