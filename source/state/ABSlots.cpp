@@ -158,11 +158,15 @@ bool ABSlots::resetSlotToDefault (int slot)
     if (!encodeTree (tree, block))
         return false;
 
-    // "Bypass" is never in a normalised tree, so its entry stays 0.
     std::vector<float> baseline ((size_t) watchedCount, 0.0f);
 
     for (int index = 0; index < watchedCount; ++index)
         watched.readSlotParamValue (tree, index, baseline[(size_t) index]);
+
+    // A normalised tree holds no bypass: it is the instance's and stays as it is through the reset, so the
+    // baseline takes it as it stands, or the slot would read as changed while Bypass is on.
+    if (const auto bypassIndex = watched.indexOf (bypassId); bypassIndex >= 0)
+        baseline[(size_t) bypassIndex] = watched.currentValue (bypassIndex);
 
     if (!storeSlotState (slot, block))
         return false;

@@ -1,5 +1,6 @@
 #include "StateTestSupport.h"
 #include "state/StateGuards.h"
+#include "window/MessagePump.h"
 
 namespace
 {
@@ -11,6 +12,21 @@ protected:
     TemporaryAppData appData;
     MURLAPAudioProcessor processor;
 };
+
+// Runs the message loop until the processor's poller has sent a change message. The exact dirty recomputation runs
+// in the same update, just before it.
+void runUntilPollerTick (MURLAPAudioProcessor& processor)
+{
+    struct Counter final : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++messages; }
+        int messages = 0;
+    } counter;
+
+    processor.addChangeListener (&counter);
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return counter.messages > 0; }));
+    processor.removeChangeListener (&counter);
+}
 
 TEST_F (ABSlots, SwitchingBeforePrepareKeepsTheLiveParameters)
 {
@@ -95,6 +111,34 @@ TEST_F (ABSlots, CopyingAndResetting)
     EXPECT_EQ (processor.getSlotPresetPath (0), "Factory/Default");
     EXPECT_FALSE (processor.isSlotDirty (0));
     EXPECT_TRUE (processor.slotHasBaseline (0));
+}
+
+// The bypass is the instance's, not a slot's: a slot reset while Bypass is on is clean, and stays clean after the
+// poller's exact recomputation and after the host saves and restores the instance.
+TEST_F (ABSlots, ResetWithBypassOnStaysClean)
+{
+    setReal (processor, "Bypass", 1.0f);
+
+    // Moving a parameter first makes the reset change it, which asks for the exact recomputation.
+    setReal (processor, "Tail", 400.0f);
+    ASSERT_TRUE (processor.resetSlotToDefault (0));
+    runUntilPollerTick (processor);
+    EXPECT_FALSE (processor.isSlotDirty (0));
+
+    setReal (processor, "Tail", 400.0f);
+    ASSERT_TRUE (processor.resetSlotToDefault (1));
+    processor.activateSlotB();
+    runUntilPollerTick (processor);
+    EXPECT_FALSE (processor.isSlotDirty (1));
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    MURLAPAudioProcessor restored;
+    restore (restored, saved);
+    runUntilPollerTick (restored);
+    EXPECT_FLOAT_EQ (realValue (restored, "Bypass"), 1.0f);
+    EXPECT_FALSE (restored.isSlotAActive());
+    EXPECT_FALSE (restored.isSlotDirty (1));
 }
 
 TEST_F (ABSlots, SlotInfoIsKeptConsistent)
