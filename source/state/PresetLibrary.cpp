@@ -244,7 +244,7 @@ PresetResult PresetLibrary::saveUserPresetFile (const juce::String& name)
 {
     const auto cleaned = sanitiseUserPresetName (name);
 
-    if (cleaned.isEmpty() || userFolder == juce::File())
+    if (cleaned.isEmpty())
         return failure (PresetResult::invalidName, "Invalid user preset name.");
 
     return writePresetFile (childWithin (userFolder, cleaned + presetExtension));
@@ -252,7 +252,8 @@ PresetResult PresetLibrary::saveUserPresetFile (const juce::String& name)
 
 PresetResult PresetLibrary::preparePresetTarget (const juce::File& target) const
 {
-    if (!ensureParentFolder (target))
+    // Without an application-data folder the target is no path at all, and there is no folder to make.
+    if (target == juce::File() || !ensureParentFolder (target))
         return failure (PresetResult::noParentFolder, "Failed to create preset parent directory.");
 
     if (!(target.existsAsFile() ? target : target.getParentDirectory()).hasWriteAccess())

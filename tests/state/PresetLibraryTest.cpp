@@ -253,4 +253,17 @@ TEST_F (PresetLibrary, FailedWritesLeaveTheEarlierFileWhole)
     root().getChildFile ("User").replaceWithText ("not a folder");
     EXPECT_EQ (library().saveUserPreset ("Any", id).code, PresetResult::noParentFolder);
 }
+
+TEST (PresetLibraryWithoutAppData, SavingAValidNameReportsTheMissingFolder)
+{
+    korvel::platform::FixedAppDataFolder nowhere { juce::File() };
+    const korvel::platform::AppDataFolders::ScopedReplacement useIt (nowhere);
+    MURLAPAudioProcessor processor;
+
+    juce::String id = "unchanged";
+    const auto result = processor.getPresetLibrary().saveUserPreset ("Kick", id);
+    EXPECT_EQ (result.code, PresetResult::noParentFolder);
+    EXPECT_EQ (result.message, "Failed to create preset parent directory.");
+    EXPECT_EQ (id, "");
+}
 } // namespace
