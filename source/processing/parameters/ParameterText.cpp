@@ -1,8 +1,10 @@
 #include "processing/parameters/ParameterText.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace korvel::params
 {
@@ -92,8 +94,10 @@ float parseParameterValueText (const juce::String& text)
     if (!isPlainDecimal (number))
         return 0.0f;
 
+    // A double beyond the float range has no float to become, so it is held at the range's end first.
     const auto value = number.getDoubleValue();
-    return std::isfinite (value) ? static_cast<float> (value) : 0.0f;
+    constexpr auto largest = static_cast<double> (std::numeric_limits<float>::max());
+    return std::isfinite (value) ? static_cast<float> (std::clamp (value, -largest, largest)) : 0.0f;
 }
 
 float parsePercentText (const juce::String& text)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 using namespace korvel::params;
@@ -42,6 +44,14 @@ INSTANTIATE_TEST_SUITE_P (Unreadable, ParseParameterValueText,
                                            ParseCase { "--3", 0.0f }, ParseCase { "3-", 0.0f }, ParseCase { "", 0.0f },
                                            ParseCase { "-", 0.0f }, ParseCase { "+.", 0.0f },
                                            ParseCase { "dB", 0.0f }));
+
+// Compared exactly: infinity lies one step above the largest float, close enough for a loose float comparison.
+TEST (ParameterText, NumbersBeyondTheFloatRangeStopAtItsEnds)
+{
+    const auto huge = "1" + juce::String::repeatedString ("0", 50);
+    EXPECT_EQ (parseParameterValueText (huge), std::numeric_limits<float>::max());
+    EXPECT_EQ (parseParameterValueText ("-" + huge + " dB"), std::numeric_limits<float>::lowest());
+}
 
 TEST (ParameterText, DecibelsHaveTwoDecimalsAndNoNegativeZero)
 {
