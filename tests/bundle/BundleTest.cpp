@@ -3,6 +3,8 @@
 #include "PluginHost.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,31 @@ TEST_F (HostedPlugin, OffersItsFourteenParametersInOrderWithTheirTexts)
     EXPECT_EQ (parameter (10).getText (parameter (10).getValueForText ("live"), 100), "LIVE");
     EXPECT_EQ (parameter (12).getText (parameter (12).getValueForText ("2.5 kHz"), 100), "2500 Hz");
     EXPECT_EQ (parameter (0).getText (1.0f, 100), "On");
+}
+
+// A host lists the programs of each program list the plug-in publishes, by name; a program without a name fails
+// the VST3 validator.
+TEST_F (HostedPlugin, NamesItsOneProgramDefault)
+{
+    struct ComponentOf final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin().getExtensions (visitor);
+    ASSERT_NE (visitor.component, nullptr);
+
+    Steinberg::FUnknownPtr<Steinberg::Vst::IUnitInfo> units (visitor.component);
+    ASSERT_TRUE (units);
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    ASSERT_EQ (list.programCount, 1);
+
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (name))),
+               "Default");
 }
 
 TEST_F (HostedPlugin, TakesMatchingMonoOrStereoBusesOnly)
