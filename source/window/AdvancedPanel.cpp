@@ -308,8 +308,8 @@ bool AdvancedPanel::isMixingOn() const { return processor.getRawValue (korvel::p
 juce::String AdvancedPanel::newReadoutText() const
 {
     const auto& readouts = processor.getEngineReadouts();
-    return "NEW - HF: " + juce::String (readouts.hfReductionDb.load(), 1)
-           + " dB / Late: " + juce::String (static_cast<juce::int64> (readouts.lateOnsets.load()));
+    return "NEW - HF: " + juce::String (readouts.hfReductionReadoutDb.load(), 1)
+           + " dB / Late: " + juce::String (static_cast<juce::int64> (readouts.lateOnsetReadout.load()));
 }
 
 void AdvancedPanel::refreshAdvancedPanel()

@@ -7,37 +7,37 @@ OverlayStack::OverlayStack (juce::Component& windowToCover)
 
 void OverlayStack::push (juce::Component& overlay)
 {
-    top = &overlay;
-    stack.emplace_back (&overlay);
-    count = static_cast<int> (stack.size());
+    overlayTop = &overlay;
+    overlayStack.emplace_back (&overlay);
+    overlayCount = static_cast<int> (overlayStack.size());
 
-    if (top != nullptr)
+    if (overlayTop != nullptr)
     {
         bringTopToFront();
-        top->grabKeyboardFocus();
+        overlayTop->grabKeyboardFocus();
     }
 }
 
 void OverlayStack::remove (juce::Component& overlay)
 {
-    std::erase_if (stack,
+    std::erase_if (overlayStack,
                    [&overlay] (const auto& entry) { return entry == nullptr || entry.getComponent() == &overlay; });
-    top = stack.empty() ? nullptr : stack.back().getComponent();
-    count = static_cast<int> (stack.size());
+    overlayTop = overlayStack.empty() ? nullptr : overlayStack.back().getComponent();
+    overlayCount = static_cast<int> (overlayStack.size());
 }
 
 void OverlayStack::bringTopToFront()
 {
-    if (!hasOverlay() || top == nullptr)
+    if (!hasOverlay() || overlayTop == nullptr)
         return;
 
-    top->setBounds (window.getLocalBounds());
-    top->toFront (true);
+    overlayTop->setBounds (window.getLocalBounds());
+    overlayTop->toFront (true);
 }
 
 void OverlayStack::deleteAll()
 {
-    for (auto& entry : stack)
+    for (auto& entry : overlayStack)
     {
         if (auto* overlay = entry.getComponent())
         {
@@ -47,7 +47,7 @@ void OverlayStack::deleteAll()
             delete overlay;
         }
     }
-    stack.clear();
-    top = nullptr;
-    count = 0;
+    overlayStack.clear();
+    overlayTop = nullptr;
+    overlayCount = 0;
 }

@@ -18,8 +18,8 @@ public:
     // Takes the overlay off the stack, and with it every entry whose component has gone.
     void remove (juce::Component& overlay);
 
-    bool hasOverlay() const { return count > 0; }
-    juce::Component* getTop() const { return top.getComponent(); }
+    bool hasOverlay() const { return overlayCount > 0; }
+    juce::Component* getTop() const { return overlayTop.getComponent(); }
 
     // Gives the top overlay the whole window and brings it in front with the focus.
     void bringTopToFront();
@@ -29,7 +29,7 @@ public:
 
 private:
     juce::Component& window;
-    std::vector<juce::Component::SafePointer<juce::Component>> stack;
-    juce::Component::SafePointer<juce::Component> top;
-    int count = 0;
+    std::vector<juce::Component::SafePointer<juce::Component>> overlayStack;
+    juce::Component::SafePointer<juce::Component> overlayTop;
+    int overlayCount = 0;
 };

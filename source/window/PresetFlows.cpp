@@ -123,7 +123,7 @@ void PresetFlows::showPresetBrowser()
     if (!presetListValid)
         rebuildPresetList();
 
-    const auto tree = PresetList::collectTree (presetList);
+    const auto tree = PresetList::collectPresetTree (presetList);
     const auto current = activePath();
 
     std::vector<PresetCalloutEntry> rows;

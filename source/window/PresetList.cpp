@@ -45,7 +45,7 @@ std::vector<PresetListEntry> PresetList::build (const juce::StringArray& ids)
     return list;
 }
 
-PresetBrowserTree PresetList::collectTree (const std::vector<PresetListEntry>& list)
+PresetBrowserTree PresetList::collectPresetTree (const std::vector<PresetListEntry>& list)
 {
     juce::StringArray factoryNames;
     for (const auto& entry : list)

@@ -38,7 +38,7 @@ PresetListEntry makeEntry (const juce::String& id);
 // ("Factory/Default" stands in when nothing could be listed).
 std::vector<PresetListEntry> build (const juce::StringArray& ids);
 
-PresetBrowserTree collectTree (const std::vector<PresetListEntry>& list);
+PresetBrowserTree collectPresetTree (const std::vector<PresetListEntry>& list);
 
 // The folder names of a tree in the order the browser shows them.
 juce::StringArray sortedFolderNames (const PresetBrowserTree& tree);

@@ -52,7 +52,7 @@ TEST (PresetList, TreeGroupsByFirstFolder)
 {
     const auto list = PresetList::build (
         ids ({ "Factory/Default", "Drums/Live/Snare", "User/Kick 10", "User/Kick 2", "Default", "Loose", "/Odd" }));
-    const auto tree = PresetList::collectTree (list);
+    const auto tree = PresetList::collectPresetTree (list);
 
     EXPECT_EQ (PresetList::sortedFolderNames (tree), ids ({ "Drums", "Factory", "User" }));
     const auto& drums = tree.folders.at ("Drums");
@@ -67,7 +67,7 @@ TEST (PresetList, TreeGroupsByFirstFolder)
 
 TEST (PresetList, EmptyTreeShowsTheDefault)
 {
-    const auto tree = PresetList::collectTree ({});
+    const auto tree = PresetList::collectPresetTree ({});
     ASSERT_EQ (tree.roots.size(), 1u);
     EXPECT_EQ (tree.roots[0].id, "Factory/Default");
 }

@@ -16,9 +16,6 @@ constexpr float tiny = 1e-9f;
 
 float levelDb (float gain) noexcept { return std::max (-100.0f, 20.0f * std::log10 (std::max (tiny, gain))); }
 
-// 10^(dB / 20) with the -100 dB floor of the gain conversions.
-float gainOf (float dB) noexcept { return dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f); }
-
 float follow (float envelope, float x, float riseCoef, float fallCoef) noexcept
 {
     const float c = x > envelope ? riseCoef : fallCoef;
@@ -38,8 +35,8 @@ void DebleedStage::prepare (double newSampleRate, int chunkSize, LowpassKernelBa
     sampleRate = newSampleRate;
     bank = &kernelBank;
 
-    cutoffSmoother.reset (sampleRate, cutoffRampSeconds);
-    cutoffSmoother.setCurrentAndTargetValue (debleedCutoffHz);
+    debleedCutoffSmoother.reset (sampleRate, cutoffRampSeconds);
+    debleedCutoffSmoother.setCurrentAndTargetValue (debleedCutoffHz);
 
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
     const auto detectorHfCoefficients = Coefficients::makeHighPass (sampleRate, 2000.0f, 0.707f);
@@ -59,16 +56,16 @@ void DebleedStage::prepare (double newSampleRate, int chunkSize, LowpassKernelBa
     setUp (hfDetectorHighpass, Type::highpass, 1000.0f);
     setUp (extraCutHighpass, Type::highpass, 350.0f);
     for (int channel = 0; channel < 2; ++channel)
-        detectorHf.setCoefficients (channel, *detectorHfCoefficients);
-    detectorHf.reset();
+        detectorHfFilters.setCoefficients (channel, *detectorHfCoefficients);
+    detectorHfFilters.reset();
     lastSplitHz = highBandSplitHz.basic;
 
     const std::array shellBands { Coefficients::makeBandPass (sampleRate, 72.0f, 0.55f),
                                   Coefficients::makeBandPass (sampleRate, 220.0f, 0.6f),
                                   Coefficients::makeHighPass (sampleRate, 1400.0f, 0.7f) };
     for (size_t i = 0; i < shellBands.size(); ++i)
-        shellAnalysis.setCoefficients ((int) i, *shellBands[i]);
-    shellAnalysis.reset();
+        shellAnalysisFilters.setCoefficients ((int) i, *shellBands[i]);
+    shellAnalysisFilters.reset();
 
     c6 = (float) std::exp (-1.0 / (sampleRate * 0.006));
 
@@ -86,9 +83,9 @@ void DebleedStage::reset() noexcept
     previousLevelUp = false;
     detectorHfEnvelope = hfEnvelope = 0.0f;
     resetShell();
-    shellAnalysis.reset();
+    shellAnalysisFilters.reset();
     for (auto& ch : firChannels)
-        ch.debleedHistory.reset();
+        ch.debleedDelayRing.reset();
     extraCutHighpass.reset();
     hfDetectorHighpass.reset();
     highBandLowpass.reset();
@@ -128,7 +125,7 @@ void DebleedStage::beginChunk (const Chunk& chunk) noexcept
     current = chunk;
     cutGains = {};
     const double fs = sampleRate;
-    const auto samples = [fs] (double ms) { return roundToInt (ms * 0.001 * fs); };
+    const auto samples = [fs] (double ms) { return roundHalfAwayFromZero (ms * 0.001 * fs); };
 
     const float deb = clamp (chunk.debleedPercent, 0.0f, 100.0f);
     v.debA = clamp ((deb - 25.0f) / 75.0f, 0.0f, 1.0f);
@@ -149,7 +146,7 @@ void DebleedStage::beginChunk (const Chunk& chunk) noexcept
     const float r = clamp (chunk.relMs, 1.0f, 300.0f);
     v.bodyReleaseSamples = std::max (1, samples (r + (1.0f - r) * v.debA));
     v.retriggerSamples = std::max (1, samples (chunk.retrig));
-    v.shellBlockSamples = std::max (1, roundToInt (fs * 0.003));
+    v.shellBlockSamples = std::max (1, roundHalfAwayFromZero (fs * 0.003));
     v.hfE = clamp (deb * 0.01f * clamp (chunk.hfExp * 0.01f, 0.0f, 2.0f), 0.0f, 1.5f);
 
     v.c1 = c1Cache.evaluate (-1.0 / (fs * 0.001));
@@ -167,8 +164,8 @@ void DebleedStage::beginChunk (const Chunk& chunk) noexcept
     v.aboveStartGain = (float) std::pow (10.0, ((double) chunk.thresholdDb + 6.0 - marginDb) / 20.0);
     v.extraStartGain = (float) std::pow (10.0, ((double) v.extraRef - marginDb) / 20.0);
 
-    cutoffSmoother.setTargetValue (cutoffFor (chunk.debleedPercent, chunk.cutHz));
-    const float dc = clamp (cutoffSmoother.skip (chunk.numSamples), bank->getMinimumHz(), bank->getMaximumHz());
+    debleedCutoffSmoother.setTargetValue (cutoffFor (chunk.debleedPercent, chunk.cutHz));
+    const float dc = clamp (debleedCutoffSmoother.skip (chunk.numSamples), bank->getMinimumHz(), bank->getMaximumHz());
     if (debleedHighpass.getCutoffFrequency() != dc)
         debleedHighpass.setCutoffFrequency (dc);
     selectDebleedLowpass (dc);
@@ -217,7 +214,7 @@ float DebleedStage::shellBoostDb (const Input& in, bool shellTrigger, const HitS
     // The shell features run on every active sample, boost or not, so that their filters stay current.
     const bool stereo = current.channels > 1;
     const float mono = stereo ? (in.input.left + in.input.right) * 0.5f : in.input.left;
-    const auto bands = shellAnalysis.process (mono);
+    const auto bands = shellAnalysisFilters.process (mono);
     const float b1 = std::abs (bands[0]);
     const float b2 = std::abs (bands[1]);
     const float b3 = std::abs (bands[2]);
@@ -304,8 +301,8 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     if (!(hiCut == cutGains.hiCut))
     {
         cutGains.hiCut = hiCut;
-        cutGains.highGain = gainOf (-hiCut * v.depthDb);
-        cutGains.hfTargetGain = gainOf (current.thresholdDb - (hfAmt * 7.0f + 4.0f));
+        cutGains.highGain = decibelsToGainDividingBy20 (-hiCut * v.depthDb);
+        cutGains.hfTargetGain = decibelsToGainDividingBy20 (current.thresholdDb - (hfAmt * 7.0f + 4.0f));
         cutGains.hfFloorGain = decibelsToGain (-18.0f * hfAmt);
     }
     const float highGain = cutGains.highGain;
@@ -322,9 +319,9 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
         for (size_t c = 0; c < numChannels; ++c)
         {
             auto& ch = firChannels[c];
-            ch.debleedHistory.push (gated[c]);
-            lowOf[c] = ch.debleedHistory.apply (ch.debleedLowpass);
-            highOf[c] = ch.debleedHistory.sampleAgo (LowpassKernelBank::delaySamples) - lowOf[c];
+            ch.debleedDelayRing.push (gated[c]);
+            lowOf[c] = ch.debleedDelayRing.apply (ch.debleedLowpass);
+            highOf[c] = ch.debleedDelayRing.sampleAgo (LowpassKernelBank::delaySamples) - lowOf[c];
         }
         low = LanePair::of (lowOf[0], lowOf[1]);
         high = LanePair::of (highOf[0], highOf[1]);
@@ -364,7 +361,8 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     }
 
     // HF level: the detector's own top end sets how far the high band may stay open.
-    const auto detectorTop = detectorHf.process (in.detector.left, stereo ? in.detector.right : in.detector.left);
+    const auto detectorTop
+        = detectorHfFilters.process (in.detector.left, stereo ? in.detector.right : in.detector.left);
     const float hf0 = std::abs (detectorTop[0]);
     const float hf1 = std::abs (detectorTop[1]);
     const float e = stereo ? (hf0 + hf1) * 0.5f : std::max (hf0, hf1);
@@ -413,7 +411,7 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
         if (!(extraDb == extraArgument))
         {
             extraArgument = extraDb;
-            extraGain = gainOf (extraDb);
+            extraGain = decibelsToGainDividingBy20 (extraDb);
         }
         extra = extraGain;
     }
@@ -422,8 +420,9 @@ DebleedStage::Output DebleedStage::process (const Input& in, const Levels& level
     Output out;
     out.gain = total * extra;
     out.splitDry = split;
-    const float boost
-        = shellOutDb > 0.00001f ? std::max (0.0f, std::min (1.0f, total * gainOf (shellOutDb)) - total) : 0.0f;
+    const float boost = shellOutDb > 0.00001f
+                            ? std::max (0.0f, std::min (1.0f, total * decibelsToGainDividingBy20 (shellOutDb)) - total)
+                            : 0.0f;
     auto wet = LanePair::splat (total) * high + low;
     const auto aboveExtraCut = filterPair (extraCutHighpass, wet);
     if (extra < 0.9999f)

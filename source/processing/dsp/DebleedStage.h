@@ -82,7 +82,7 @@ private:
     // same history gives the input as far back as the kernel delays it.
     struct FirChannel
     {
-        FirHistory debleedHistory;
+        FirHistory debleedDelayRing;
         FirKernel debleedLowpass;
     };
 
@@ -122,11 +122,11 @@ private:
     std::array<FirChannel, 2> firChannels;
     // Both channels side by side in each; a mono signal runs in the left lane.
     Svf debleedHighpass, highBandLowpass, hfDetectorHighpass, extraCutHighpass;
-    BiquadLanes detectorHf;
+    BiquadLanes detectorHfFilters;
     // The 72 Hz, 220 Hz and 1.4 kHz bands of the input, lanes 0 to 2.
-    BiquadLanes shellAnalysis;
+    BiquadLanes shellAnalysisFilters;
 
-    juce::SmoothedValue<float> cutoffSmoother;
+    juce::SmoothedValue<float> debleedCutoffSmoother;
     ExpCache c1Cache, c2Cache, cHoldCache, cDebRelCache;
     float c6 = 0.0f;
     float lastSplitHz = 2400.0f;

@@ -16,14 +16,14 @@ public:
     {
         const auto coefficient
             = [sampleRate] (double seconds) { return (float) std::exp (-1.0 / (sampleRate * seconds)); };
-        slow = { coefficient (0.001), coefficient (0.06) };
-        fast = { coefficient (0.00025), coefficient (0.01) };
+        slowEnvelope = { coefficient (0.001), coefficient (0.06) };
+        fastEnvelope = { coefficient (0.00025), coefficient (0.01) };
         reset();
     }
 
     void reset() noexcept
     {
-        slow.value = fast.value = 0.0f;
+        slowEnvelope.value = fastEnvelope.value = 0.0f;
         previousMonoLevel = 0.0f;
     }
 
@@ -32,8 +32,8 @@ public:
     {
         Levels levels;
         levels.mono = mono;
-        levels.detEnv = slow.follow (detector);
-        levels.fastEnv = fast.follow (detector);
+        levels.detEnv = slowEnvelope.follow (detector);
+        levels.fastEnv = fastEnvelope.follow (detector);
         levels.ratioB
             = clamp (std::max (levels.fastEnv - levels.detEnv, 0.0f) / std::max (1e-6f, refs.thrMinus2), 0.0f, 1.0f);
         levels.aboveThreshold = levels.detEnv > refs.thrGain;
@@ -45,8 +45,8 @@ public:
         return levels;
     }
 
-    float getFastAttackCoefficient() const noexcept { return fast.attack; }
-    float getFastReleaseCoefficient() const noexcept { return fast.release; }
+    float getFastAttackCoefficient() const noexcept { return fastEnvelope.attack; }
+    float getFastReleaseCoefficient() const noexcept { return fastEnvelope.release; }
 
 private:
     struct Envelope
@@ -61,7 +61,7 @@ private:
         }
     };
 
-    Envelope slow, fast;
+    Envelope slowEnvelope, fastEnvelope;
     float previousMonoLevel = 0.0f;
 };
 } // namespace korvel::dsp

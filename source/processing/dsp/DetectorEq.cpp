@@ -32,8 +32,6 @@ std::array<float, 10> frequenciesAndGains (const DetectorEqSettings& s) noexcept
     return { s.highPassHz, s.lowPassHz, s.band1Hz, s.band1Db, s.band2Hz,
              s.band2Db,    s.band3Hz,   s.band3Db, s.band4Hz, s.band4Db };
 }
-
-float peakGainFactor (float dB) noexcept { return dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f); }
 } // namespace
 
 DetectorEqSettings getDetectorEqSettings (GateMode mode, bool mixing, const AdvancedTuning& tuning) noexcept
@@ -144,7 +142,7 @@ bool DetectorEq::update (const DetectorEqSettings& s, int mode, double sampleRat
                                                         { s.band4Hz, s.band4Q, s.band4Db } } };
     for (size_t i = 0; i < bands.size(); ++i)
         sections[2 + i] = section (juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter (
-            sampleRate, limit (bands[i][0]), bands[i][1], peakGainFactor (bands[i][2])));
+            sampleRate, limit (bands[i][0]), bands[i][1], decibelsToGainDividingBy20 (bands[i][2])));
 
     sections[6] = sections[7] = section (makeLowPass (limit (s.lowPassHz), fs));
 

@@ -39,9 +39,9 @@ void EngineBandLevels::follow (__m128 left, __m128 right, int channels, EngineBa
         v = _mm_max_ps (_mm_andnot_ps (sign, right), v);
 
     const auto followed = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - fastCoef), v),
-                                      _mm_mul_ps (_mm_set1_ps (fastCoef), _mm_load_ps (fast.data())));
-    _mm_store_ps (fast.data(), followed);
-    _mm_store_ps (bands.fast.data(), followed);
+                                      _mm_mul_ps (_mm_set1_ps (fastCoef), _mm_load_ps (bandFast.data())));
+    _mm_store_ps (bandFast.data(), followed);
+    _mm_store_ps (bands.bandFast.data(), followed);
     _mm_store_ps (bands.level.data(), v);
 }
 
@@ -106,7 +106,7 @@ void EngineBandSplit::setSplit (float splitHz, const Kernel& kernel, bool useFir
             filter.setCutoffFrequency (splitHz);
 }
 
-void EngineBandSplit::setBody (float bodyHz, const Kernel& kernel) noexcept
+void EngineBandSplit::setBodyBand (float bodyHz, const Kernel& kernel) noexcept
 {
     install (bodyKernel, kernel, installedBody);
     if (kernel != nullptr)

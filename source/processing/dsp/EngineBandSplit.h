@@ -25,8 +25,8 @@ struct EngineBands
     std::array<float, channels> body {}; // below the body cutoff
     std::array<std::array<float, channels>, highBands> high {};
 
-    alignas (16) Lanes level {}; // each high band's magnitude, the louder channel's
-    alignas (16) Lanes fast {};  // and its 0.25 ms envelope
+    alignas (16) Lanes level {};    // each high band's magnitude, the louder channel's
+    alignas (16) Lanes bandFast {}; // and its 0.25 ms envelope
 };
 
 // The level of each high band and its fast envelope. Both engines read the same bands through the same envelope
@@ -35,16 +35,16 @@ class EngineBandLevels
 {
 public:
     void prepare (double sampleRate) noexcept;
-    void reset() noexcept { fast.fill (0.0f); }
+    void reset() noexcept { bandFast.fill (0.0f); }
 
-    // Fills in bands.level and bands.fast from bands.high.
+    // Fills in bands.level and bands.bandFast from bands.high.
     void follow (EngineBands& bands, int channels) noexcept;
     // The same from each channel's high bands held in lanes, the lowest band first and the last lane 0.
     void follow (__m128 left, __m128 right, int channels, EngineBands& bands) noexcept;
 
 private:
     float fastCoef = 0.0f;
-    alignas (16) EngineBands::Lanes fast {};
+    alignas (16) EngineBands::Lanes bandFast {};
 };
 
 class EngineBandSplit
@@ -60,7 +60,7 @@ public:
     // Once a chunk. The kernels are copied only when another one is handed in; the state-variable filters are
     // retuned only when their cutoff moved.
     void setSplit (float splitHz, const Kernel& splitKernel, bool useFir) noexcept;
-    void setBody (float bodyHz, const Kernel& bodyKernel) noexcept;
+    void setBodyBand (float bodyHz, const Kernel& bodyKernel) noexcept;
 
     bool usesFir() const noexcept { return useFirSplit; }
 

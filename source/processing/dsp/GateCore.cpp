@@ -14,7 +14,7 @@ constexpr PerMode<float> releaseFloorShare { .basic = 0.11f, .kick = 0.13f, .sna
 constexpr PerMode<float> steadyWindowSeconds { .basic = 0.002f, .kick = 0.0012f, .snare = 0.002f, .toms = 0.003f };
 constexpr PerMode<float> retriggerMs { .basic = 4.0f, .kick = 2.5f, .snare = 4.0f, .toms = 6.0f };
 
-int roundedMode (float modeValue) noexcept { return roundToInt (modeValue); }
+int roundedMode (float modeValue) noexcept { return roundHalfAwayFromZero (modeValue); }
 
 // Mode truncated towards zero and kept to the four modes, as the engine's cutoff table is indexed.
 int truncatedMode (float modeValue) noexcept { return clamp ((int) modeValue, 0, 3); }
@@ -63,8 +63,8 @@ void GateCore::prepare (double newSampleRate, int chunkSize, const Context& cont
     gate.reset();
 
     const float debleedCutoff = DebleedStage::cutoffFor (c.debleedPercent, context.tuning.get (TuningId::cutHz));
-    kernelBank.build (sampleRate);
-    debleed.prepare (sampleRate, chunkSize, kernelBank, debleedCutoff);
+    lowpassKernelBank.buildLowpassKernelBank (sampleRate);
+    debleed.prepare (sampleRate, chunkSize, lowpassKernelBank, debleedCutoff);
 
     const auto& settings = context.engineSettings;
     mixingPath.prepare (sampleRate, truncatedMode (c.modeValue), c.mixing, settings.isEnabled(),
@@ -78,7 +78,8 @@ void GateCore::prepare (double newSampleRate, int chunkSize, const Context& cont
     rememberedEngineMixing = c.mixing;
     rememberedDebMix = context.tuning.isDebMixOn();
 
-    sidechain.updateEq (getDetectorEqSettings (gateModeFromIndex (mode), c.mixing, context.tuning), mode, c.mixing);
+    sidechain.updateDetectorEq (getDetectorEqSettings (gateModeFromIndex (mode), c.mixing, context.tuning), mode,
+                                c.mixing);
 
     bypassRamp.reset (sampleRate, bypassRampSeconds);
     bypassRamp.setCurrentAndTargetValue (c.bypass ? 0.0f : 1.0f);
@@ -104,7 +105,7 @@ GateCore::ChunkPlan GateCore::planChunk (int numSamples, int channels, const Con
     p.mode = gateModeFromIndex (p.modeIndex);
     p.mixing = c.mixing;
     p.latency = context.latency;
-    p.preOpenOffset = p.mixing ? std::max (0, roundToInt (p.latency * preOpenShareOfLookahead)) : 0;
+    p.preOpenOffset = p.mixing ? std::max (0, roundHalfAwayFromZero (p.latency * preOpenShareOfLookahead)) : 0;
     // Read once: a switch flipped during the chunk takes effect, with its reset, at the next one.
     p.debMix = context.tuning.isDebMixOn();
     p.splitLatency = debleed.splitLatency ({ p.mode, p.mixing, p.debMix, channels, numSamples, p.latency });
@@ -129,7 +130,8 @@ GateCore::ChunkPlan GateCore::planChunk (int numSamples, int channels, const Con
     p.outputStep = output.step;
 
     const auto& tuning = context.tuning;
-    p.confirmSamples = std::max (0, roundToInt (clamp (tuning.get (TuningId::evtConf), 0.0f, 8.0f) * 0.001 * fs));
+    p.confirmSamples
+        = std::max (0, roundHalfAwayFromZero (clamp (tuning.get (TuningId::evtConf), 0.0f, 8.0f) * 0.001 * fs));
 
     p.learnOn = tuning.isLearnOn();
     p.influence = clamp (tuning.get (TuningId::influence) * 0.01f, 0.0f, 2.0f);
@@ -175,16 +177,16 @@ void GateCore::beginStages (const ChunkPlan& plan, const Context& context,
     const auto split = splitTailTime (tailMs, plan.modeIndex);
     GateEnvelope::Timing timing;
     timing.sampleRate = fs;
-    timing.holdPartSamples = std::max (1, roundToInt (split.holdPartMs * 0.001 * fs));
+    timing.holdPartSamples = std::max (1, roundHalfAwayFromZero (split.holdPartMs * 0.001 * fs));
     timing.releaseCoef = releaseCoefCache.evaluate (-1.0 / (split.releaseMs * 0.001 * fs));
     float entryMs = releaseEntryMs[plan.mode] * (plan.mixing ? 0.65f : 1.0f);
     if (tailMs <= 30.0f)
         entryMs = std::min (entryMs, plan.mixing ? 0.3f : 0.45f);
-    timing.releaseEntrySamples = std::max (1, roundToInt (entryMs * 0.001 * fs));
+    timing.releaseEntrySamples = std::max (1, roundHalfAwayFromZero (entryMs * 0.001 * fs));
     timing.tailShape
         = tailMs < 200.0f ? 0.0f : (tailMs < 500.0f ? juce::jmap (tailMs, 200.0f, 500.0f, 0.35f, 0.7f) : 1.0f);
     timing.releaseFloorFactor = timing.tailShape * releaseFloorShare[plan.mode];
-    timing.steadyWindow = std::max (1, roundToInt (fs * steadyWindowSeconds[plan.mode]));
+    timing.steadyWindow = std::max (1, roundHalfAwayFromZero (fs * steadyWindowSeconds[plan.mode]));
     timing.retriggerMs = retriggerMs[plan.mode];
     gate.beginChunk (timing);
 
@@ -226,10 +228,11 @@ void GateCore::beginStages (const ChunkPlan& plan, const Context& context,
     engines.releaseCoef = timing.releaseCoef;
     engines.confirmSamples = plan.confirmSamples;
     engines.firPath = plan.mixing && !deb.debMix;
-    engines.kernelBankMinHz = kernelBank.getMinimumHz();
-    engines.kernelBankMaxHz = kernelBank.getMaximumHz();
+    engines.kernelBankMinHz = lowpassKernelBank.getMinimumHz();
+    engines.kernelBankMaxHz = lowpassKernelBank.getMaximumHz();
     engines.engineChanged = engineChanged;
-    mixingPath.beginChunk (engines, [this] (int slot, float hz) { return kernelBank.getKernelForCutoff (slot, hz); });
+    mixingPath.beginChunk (engines,
+                           [this] (int slot, float hz) { return lowpassKernelBank.getKernelForCutoff (slot, hz); });
 
     const auto percent = [&tuning] (TuningId id, float hi) { return clamp (tuning.get (id) * 0.01f, 0.0f, hi); };
     HitClassifier::Chunk hits;
@@ -258,7 +261,7 @@ void GateCore::beginStages (const ChunkPlan& plan, const Context& context,
     onsets.thresholdMinus2Gain = plan.refs.thrMinus2;
     onsets.thresholdMinus6Gain = plan.refs.thrMinus6;
     onsets.cancelGain = decibelsToGain (c.thresholdDb - (plan.mode == GateMode::kick ? 3.0f : 2.0f) - 6.0f);
-    onsets.provisionalSamples = roundToInt (fs * provisionalTriggerSeconds);
+    onsets.provisionalSamples = roundHalfAwayFromZero (fs * provisionalTriggerSeconds);
     onsets.basic = plan.mode == GateMode::basic;
     mixingPath.onsets().beginChunk (onsets);
 }
@@ -317,8 +320,8 @@ bool GateCore::processChunk (juce::AudioBuffer<float>& chunk, const Context& con
     if (plan.active)
     {
         if (plan.mode != GateMode::basic)
-            sidechain.updateEq (getDetectorEqSettings (plan.mode, plan.mixing, context.tuning), plan.modeIndex,
-                                plan.mixing);
+            sidechain.updateDetectorEq (getDetectorEqSettings (plan.mode, plan.mixing, context.tuning), plan.modeIndex,
+                                        plan.mixing);
         detectorSignal = sidechain.process (chunk, n, ch, sidechainChunk (controls));
     }
 

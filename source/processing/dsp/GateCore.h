@@ -103,7 +103,7 @@ private:
     HitClassifier classifier;
     GateEnvelope gate;
     DebleedStage debleed;
-    LowpassKernelBank kernelBank;
+    LowpassKernelBank lowpassKernelBank;
     MixingEnginePath mixingPath;
     HitLearner learn;
 

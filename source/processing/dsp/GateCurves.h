@@ -126,9 +126,17 @@ constexpr bool cutoffMoved (float a, float b) noexcept { return std::abs (a - b)
 // juce::Decibels::decibelsToGain with its -100 dB floor, without pulling JUCE into every stage.
 inline float decibelsToGain (float dB) noexcept { return dB > -100.0f ? std::pow (10.0f, dB * 0.05f) : 0.0f; }
 
+// 10^(dB / 20) with the same floor. Dividing by 20 rounds otherwise than multiplying by 0.05f, so now and then a
+// gain differs from decibelsToGain's in its last bit. The high-band gains of the de-bleed stage, the engines' depth
+// and the detector EQ's peak bands are worked out this way.
+inline float decibelsToGainDividingBy20 (float dB) noexcept
+{
+    return dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f);
+}
+
 // Halves away from zero. juce::roundToInt is no substitute: it takes halves to the even neighbour, so a sample
 // count such as 600.5 would come out one short.
-inline int roundToInt (double x) noexcept { return (int) std::lround (x); }
+inline int roundHalfAwayFromZero (double x) noexcept { return (int) std::lround (x); }
 
 template <typename T>
 constexpr T clamp (T x, T lo, T hi) noexcept

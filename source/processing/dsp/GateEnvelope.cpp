@@ -15,8 +15,9 @@ constexpr float rampStartMinimum = 1e-6f;
 void GateEnvelope::beginChunk (const Timing& chunkTiming) noexcept
 {
     timing = chunkTiming;
-    const auto samplesFor = [fs = timing.sampleRate] (float ms) { return std::max (1, roundToInt (ms * 0.001 * fs)); };
-    attackSamples = std::max (1, roundToInt (timing.sampleRate * attackSeconds));
+    const auto samplesFor
+        = [fs = timing.sampleRate] (float ms) { return std::max (1, roundHalfAwayFromZero (ms * 0.001 * fs)); };
+    attackSamples = std::max (1, roundHalfAwayFromZero (timing.sampleRate * attackSeconds));
     retriggerSamples = samplesFor (timing.retriggerMs);
     loudRetriggerSamples = samplesFor (timing.retriggerMs + loudHitExtraMs);
 }

@@ -37,7 +37,7 @@ public:
     bool isReleasing() const noexcept { return state.releasing; }
 
 private:
-    struct State
+    struct GateState
     {
         int holdCount = 0;
         bool releasing = true;
@@ -63,6 +63,6 @@ private:
     int attackSamples = 1;
     int retriggerSamples = 1;
     int loudRetriggerSamples = 1;
-    State state;
+    GateState state;
 };
 } // namespace korvel::dsp

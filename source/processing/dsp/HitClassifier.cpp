@@ -77,7 +77,7 @@ void HitClassifier::prepare (double sampleRate)
     const auto low = Coefficients::makeBandPass (sampleRate, lowBandHz, 0.55f);
     const auto mid = Coefficients::makeBandPass (sampleRate, midBandHz, 0.6f);
     const auto high = Coefficients::makeHighPass (sampleRate, 1400.0f, 0.7f);
-    for (auto* bands : { &inputBands, &detectorBands })
+    for (auto* bands : { &bandAnalysisFilters.input, &bandAnalysisFilters.detector })
     {
         bands->setCoefficients (lowLane, *low);
         bands->setCoefficients (midLane, *mid);
@@ -99,10 +99,10 @@ void HitClassifier::prepare (double sampleRate)
 
 void HitClassifier::reset() noexcept
 {
-    inputBands.reset();
-    detectorBands.reset();
-    history.clear();
-    periodicity = {};
+    bandAnalysisFilters.input.reset();
+    bandAnalysisFilters.detector.reset();
+    historyRing.clear();
+    periodicityScore = {};
     lowBandPeak = decaySmooth = hfRatioSmooth = cymbalSmooth = 0.0f;
     scoreSmooth = 1.0f;
 }
@@ -110,17 +110,17 @@ void HitClassifier::reset() noexcept
 void HitClassifier::resetSmoothers (GateMode mode) noexcept
 {
     lowBandPeak = decaySmooth = cymbalSmooth = 0.0f;
-    periodicity = {};
+    periodicityScore = {};
     restartScore (mode);
 }
 
 BandFeatures HitClassifier::measureFeatures (float mainMono, float detMono) noexcept
 {
-    const auto input = inputBands.process (mainMono);
-    const auto detected = detectorBands.process (detMono);
+    const auto input = bandAnalysisFilters.input.process (mainMono);
+    const auto detected = bandAnalysisFilters.detector.process (detMono);
     const float b72 = input[lowLane], b220 = input[midLane], bH = input[highLane];
     const float d72 = detected[lowLane], d220 = detected[midLane], dH = detected[highLane];
-    history.push (b72);
+    historyRing.push (b72);
 
     // SC BIAS leans the features from the plain input towards the shaped detector signal.
     const float bias = current.scBias;
@@ -202,9 +202,9 @@ float HitClassifier::blendPeriodicity (float raw, const Levels& levels, const Le
 {
     const bool hitLike = levels.aboveThreshold || (levels.fastRise && levels.detEnv > refs.thrMinus6)
                          || levels.fastEnv > refs.thrMinus2;
-    const bool known = periodicity.mode == static_cast<int> (current.mode);
+    const bool known = periodicityScore.mode == static_cast<int> (current.mode);
     const Engine pick { current.mixing };
-    const float p = periodicity.score;
+    const float p = periodicityScore.score;
 
     // A kick on a steady beat and a ringing tom are periodic; snare wires are not.
     switch (current.mode)
@@ -299,16 +299,18 @@ void HitClassifier::endChunk (bool active, int numSamples, double sampleRate) no
         return;
 
     const int mode = static_cast<int> (current.mode);
-    if (active && (periodicity.mode != mode || periodicity.countdown <= 0))
+    if (active && (periodicityScore.mode != mode || periodicityScore.countdown <= 0))
     {
         constexpr PerMode<float> loHz { .basic = 50.0f, .kick = 50.0f, .snare = 60.0f, .toms = 80.0f };
         constexpr PerMode<float> hiHz { .basic = 200.0f, .kick = 200.0f, .snare = 250.0f, .toms = 300.0f };
-        periodicity.score = history.measurePeriodicity ((int) sampleRate, loHz[current.mode], hiHz[current.mode]);
-        periodicity.mode = mode;
+        periodicityScore.score
+            = historyRing.measurePeriodicity ((int) sampleRate, loHz[current.mode], hiHz[current.mode]);
+        periodicityScore.mode = mode;
         const double refreshSeconds = current.mixing ? (current.mode == GateMode::toms ? 0.0008 : 0.001) : 0.0018;
-        periodicity.countdown = std::max (current.mixing ? 8 : 16, roundToInt (sampleRate * refreshSeconds));
+        periodicityScore.countdown
+            = std::max (current.mixing ? 8 : 16, roundHalfAwayFromZero (sampleRate * refreshSeconds));
     }
-    if (periodicity.countdown > 0)
-        periodicity.countdown = std::max (0, periodicity.countdown - numSamples);
+    if (periodicityScore.countdown > 0)
+        periodicityScore.countdown = std::max (0, periodicityScore.countdown - numSamples);
 }
 } // namespace korvel::dsp

@@ -55,7 +55,7 @@ public:
     void endChunk (bool active, int numSamples, double sampleRate) noexcept;
 
     float getCymbalSmooth() const noexcept { return cymbalSmooth; }
-    const LowBandHistory& getHistory() const noexcept { return history; }
+    const LowBandHistory& getHistory() const noexcept { return historyRing; }
 
     // The eight terms' weights of the Snare score, and their sum.
     struct SnareWeights
@@ -92,9 +92,13 @@ private:
     {
         float base = 0, onsetRequirement = 0, retriggerAdjust = 0, keepBelowOpen = 0, keepAdjust = 0, extraBase = 0;
     } thresholds;
-    BiquadLanes inputBands, detectorBands;
-    LowBandHistory history;
-    Periodicity periodicity;
+    // The bands of the input, and the same bands of the detector signal.
+    struct BandAnalysisFilters
+    {
+        BiquadLanes input, detector;
+    } bandAnalysisFilters;
+    LowBandHistory historyRing;
+    Periodicity periodicityScore;
 
     float c3 = 0, c4 = 0, c8 = 0, c10 = 0, c10Score = 0, c50 = 0, c70 = 0, c180 = 0;
     float lowBandPeak = 0.0f;

@@ -119,7 +119,7 @@ LearnStatus HitLearner::getStatus() const noexcept
     };
 }
 
-void HitLearner::publishStatus() noexcept
+void HitLearner::publishLearnStatus() noexcept
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     const auto& c = capturing;
@@ -139,7 +139,7 @@ void HitLearner::publishStatus() noexcept
 void HitLearner::prepare() noexcept
 {
     capturing = {};
-    publishStatus();
+    publishLearnStatus();
 }
 
 void HitLearner::takeCommand (int mode, double sampleRate) noexcept
@@ -149,12 +149,12 @@ void HitLearner::takeCommand (int mode, double sampleRate) noexcept
         case LearnCommand::clear:
             capturing = {};
             learned.clear();
-            publishStatus();
+            publishLearnStatus();
             break;
         case LearnCommand::stop:
             capturing.active = false;
             capturing.resetHitTracking();
-            publishStatus();
+            publishLearnStatus();
             break;
         case LearnCommand::start:
             capturing = {};
@@ -164,7 +164,7 @@ void HitLearner::takeCommand (int mode, double sampleRate) noexcept
             capturing.elapsed = 0.0f;
             if (capturing.active)
                 learned.clear();
-            publishStatus();
+            publishLearnStatus();
             break;
         case LearnCommand::none:
             break;
@@ -175,7 +175,7 @@ void HitLearner::stop() noexcept
 {
     capturing.active = false;
     capturing.resetHitTracking();
-    publishStatus();
+    publishLearnStatus();
 }
 
 bool HitLearner::captureSample (const LearnSample& s, const LearnLevels& levels, double sampleRate) noexcept
@@ -253,7 +253,7 @@ void HitLearner::finishHit (const LearnSample& s, double sampleRate) noexcept
     learned.valid = learned.hits >= hitsForValidProfile;
     c.capturedHits = learned.hits;
     c.cooldown = samplesFor (cooldownSeconds, sampleRate);
-    publishStatus();
+    publishLearnStatus();
 }
 
 float HitLearner::scoreHitAgainstProfile (int mode, const HitFeatures& hit) const noexcept

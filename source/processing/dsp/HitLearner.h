@@ -142,7 +142,7 @@ public:
 
     const LearnProfile& profile() const noexcept { return learned; }
     const LearnCapture& capture() const noexcept { return capturing; }
-    void publishStatus() noexcept;
+    void publishLearnStatus() noexcept;
 
 private:
     void finishHit (const LearnSample&, double sampleRate) noexcept;

@@ -12,7 +12,7 @@ void LookaheadDelay::prepare (double sampleRate, int chunkSize)
 void LookaheadDelay::reset() noexcept
 {
     buffer.clear();
-    writePos = 0;
+    lookaheadWritePos = 0;
 }
 
 void LookaheadDelay::processBlock (juce::AudioBuffer<float>& block, int latency) noexcept

@@ -24,7 +24,7 @@ public:
     void reset() noexcept;
 
     int length() const noexcept { return size; }
-    int writePosition() const noexcept { return writePos; }
+    int writePosition() const noexcept { return lookaheadWritePos; }
 
     // Stores one frame and returns the frame written `latency` samples ago (0 gives the input itself), then
     // moves on. Before prepare the input passes straight through.
@@ -36,11 +36,11 @@ public:
         const auto delay = juce::jlimit (0, size - 1, latency);
         auto* l = buffer.getWritePointer (0);
         auto* r = buffer.getWritePointer (1);
-        l[writePos] = left;
-        r[writePos] = right;
-        const auto readPos = (size - delay + writePos) % size;
+        l[lookaheadWritePos] = left;
+        r[lookaheadWritePos] = right;
+        const auto readPos = (size - delay + lookaheadWritePos) % size;
         const Frame out { l[readPos], r[readPos] };
-        writePos = writePos + 1 == size ? 0 : writePos + 1;
+        lookaheadWritePos = lookaheadWritePos + 1 == size ? 0 : lookaheadWritePos + 1;
         return out;
     }
 
@@ -51,7 +51,7 @@ public:
         if (size == 0)
             return {};
         const auto delay = juce::jlimit (0, size - 1, latency);
-        const auto last = writePos == 0 ? size - 1 : writePos - 1;
+        const auto last = lookaheadWritePos == 0 ? size - 1 : lookaheadWritePos - 1;
         const auto readPos = (size - delay + last) % size;
         return { buffer.getSample (0, readPos), buffer.getSample (1, readPos) };
     }
@@ -62,6 +62,6 @@ public:
 private:
     juce::AudioBuffer<float> buffer;
     int size = 0;
-    int writePos = 0;
+    int lookaheadWritePos = 0;
 };
 } // namespace korvel::dsp

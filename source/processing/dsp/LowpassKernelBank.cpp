@@ -35,7 +35,7 @@ void LowpassKernelBank::designLowpassKernel (double sampleRate, float cutoffHz, 
     }
 }
 
-void LowpassKernelBank::build (double sampleRate)
+void LowpassKernelBank::buildLowpassKernelBank (double sampleRate)
 {
     fMin = minimumHz;
     fMax = (float) std::min (0.45 * std::max (sampleRate, 1.0), 20000.0);

@@ -25,7 +25,7 @@ public:
 
     // Message thread, inside prepare: allocates the new kernels. A filter still holding an old kernel keeps it
     // alive until it installs another. Forgets the kernels cached by getKernelForCutoff.
-    void build (double sampleRate);
+    void buildLowpassKernelBank (double sampleRate);
 
     float getMinimumHz() const noexcept { return fMin; }
     float getMaximumHz() const noexcept { return fMax; }

@@ -1,5 +1,7 @@
 #include "processing/dsp/MixingDebleedEngine.h"
 
+#include "processing/dsp/GateCurves.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,7 +35,6 @@ constexpr float negligibleWashWeight = 1e-9f;
 constexpr double washTailKeptSeconds = 0.5;
 constexpr std::array<float, EngineBands::highBands> wireFloorShare { 0.85f, 0.55f, 0.25f };
 
-int roundSamples (double x) noexcept { return (int) std::lround (x); }
 float timeCoefficient (double seconds, double sampleRate) noexcept
 {
     return (float) std::exp (-1.0 / (seconds * sampleRate));
@@ -75,9 +76,9 @@ void MixingDebleedEngine::BandGains::setCoefficients (float memoryCoefficient, f
 
 void MixingDebleedEngine::BandGains::reset() noexcept
 {
-    memory.fill (0.0f);
-    snapshot.fill (0.0f);
-    gain.fill (1.0f);
+    bandMemory.fill (0.0f);
+    bandSnapshot.fill (0.0f);
+    bandGain.fill (1.0f);
 }
 
 void MixingDebleedEngine::SharedRamps::prepare (double rate) noexcept
@@ -104,7 +105,7 @@ MixingDebleedEngine::SharedRamps::Values MixingDebleedEngine::SharedRamps::next 
     {
         lastDepth = depth;
         const auto depthDb = -maximumDepthDb * depth;
-        lastDepthGain = depthDb <= -100.0f ? 0.0f : std::pow (10.0f, depthDb / 20.0f);
+        lastDepthGain = decibelsToGainDividingBy20 (depthDb);
     }
     const auto bandFloor = depth > 0.0f ? floor.evaluate (oldPathGain, cleanupPercent, lastDepthGain) : 1.0f;
     return { depth, bandFloor, bodyRamp.getNextValue() };
@@ -120,7 +121,7 @@ void MixingDebleedEngine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     derivedValid = false;
-    preOpenSamples = std::max (1, roundSamples (preOpenSeconds * sampleRate));
+    preOpenSamples = std::max (1, roundHalfAwayFromZero (preOpenSeconds * sampleRate));
 
     historyRecords = (int) std::ceil (historySeconds * sampleRate) + historySpareRecords;
     const auto capacity = (size_t) juce::nextPowerOfTwo (historyRecords);
@@ -137,12 +138,12 @@ void MixingDebleedEngine::prepare (double newSampleRate)
     coef30ms = timeCoefficient (0.03, sampleRate);
     pole1500Hz.set ((float) std::exp (-2.0 * juce::MathConstants<double>::pi * 1500.0 / sampleRate));
 
-    punchSamples = std::max (1, roundSamples (0.002 * sampleRate));
+    punchSamples = std::max (1, roundHalfAwayFromZero (0.002 * sampleRate));
     levelCandidateSamples = (int) (0.01 * sampleRate);
     levelHoldOffSamples = std::max (1, (int) (0.003 * sampleRate));
     transientLeadSamples = (int) (0.00015 * sampleRate);
     transientHoldOffSamples = std::max (1, (int) (0.012 * sampleRate));
-    transientPeakLag = std::max (1, roundSamples (0.0015 * sampleRate));
+    transientPeakLag = std::max (1, roundHalfAwayFromZero (0.0015 * sampleRate));
     windowTailSamples = (int) (0.01 * sampleRate);
     reset();
 }
@@ -192,14 +193,14 @@ void MixingDebleedEngine::setParameters (const Parameters& p) noexcept
 void MixingDebleedEngine::recomputeDerived() noexcept
 {
     const auto fs = sampleRate;
-    protectSamples = roundSamples (fs * 0.001 * settings[attackProtect]);
-    wireMinSamples = std::min (roundSamples (0.008 * fs), protectSamples);
-    wireSamples = roundSamples (fs * 0.012 * settings[wirePct] * 0.01);
-    holdSamples = std::max (1, roundSamples (fs * 0.001 * holdMs));
+    protectSamples = roundHalfAwayFromZero (fs * 0.001 * settings[attackProtect]);
+    wireMinSamples = std::min (roundHalfAwayFromZero (0.008 * fs), protectSamples);
+    wireSamples = roundHalfAwayFromZero (fs * 0.012 * settings[wirePct] * 0.01);
+    holdSamples = std::max (1, roundHalfAwayFromZero (fs * 0.001 * holdMs));
     shapeExponent = settings[releaseShape] * 0.01f * 1.5f + 0.5f;
     bandGains.setCoefficients (timeCoefficient (settings[bleedMemory] * 0.001, fs), timeCoefficient (0.0002, fs),
                                settings[wirePct]);
-    bodyHoldSamples = roundSamples (settings[bodyHold] * fs * 0.001);
+    bodyHoldSamples = roundHalfAwayFromZero (settings[bodyHold] * fs * 0.001);
     bodyReleaseCoef = (float) std::exp (-1.0 / (settings[bodyRelease] * fs * 0.001));
     washDecayPerSample = (float) std::exp (-washDecayToOnePercent / (double) (holdSamples + wireSamples));
     washTailSpent = false;

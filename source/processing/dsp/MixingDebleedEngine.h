@@ -81,18 +81,18 @@ public:
         void setCoefficients (float memoryCoefficient, float gainCoefficient, float wirePercent) noexcept;
         void reset() noexcept;
         // At the start of a hit's window: the wash that the bands are measured against until the next one.
-        void takeSnapshot() noexcept { snapshot = memory; }
+        void takeSnapshot() noexcept { bandSnapshot = bandMemory; }
         void process (const EngineBands& bands, const Step&) noexcept;
 
-        const EngineBands::Lanes& gains() const noexcept { return gain; }
+        const EngineBands::Lanes& gains() const noexcept { return bandGain; }
 
     private:
         // Each coefficient in every lane, and 1 - the memory's coefficient as the one-pole weighs the input.
         alignas (16) EngineBands::Lanes memoryCoef {}, memoryInput {}, gainCoef {};
         alignas (16) EngineBands::Lanes wireFloor {};
-        alignas (16) EngineBands::Lanes memory {};
-        alignas (16) EngineBands::Lanes snapshot {};
-        alignas (16) EngineBands::Lanes gain { 1.0f, 1.0f, 1.0f, 1.0f };
+        alignas (16) EngineBands::Lanes bandMemory {};
+        alignas (16) EngineBands::Lanes bandSnapshot {};
+        alignas (16) EngineBands::Lanes bandGain { 1.0f, 1.0f, 1.0f, 1.0f };
     };
 
     // What the engines read on every sample besides the bands: the de-bleed depth, ramped over 20 ms, the floor it
@@ -264,13 +264,13 @@ inline void MixingDebleedEngine::BandGains::process (const EngineBands& bands, c
     const auto v = _mm_load_ps (bands.level.data());
 
     if (step.followWash)
-        _mm_store_ps (memory.data(),
+        _mm_store_ps (bandMemory.data(),
                       _mm_add_ps (_mm_mul_ps (_mm_load_ps (memoryInput.data()), v),
-                                  _mm_mul_ps (_mm_load_ps (memoryCoef.data()), _mm_load_ps (memory.data()))));
+                                  _mm_mul_ps (_mm_load_ps (memoryCoef.data()), _mm_load_ps (bandMemory.data()))));
 
     // How much of each band's level the wash measured before the hit explains.
-    const auto level = _mm_max_ps (_mm_max_ps (_mm_load_ps (bands.fast.data()), v), _mm_set1_ps (1e-9f));
-    const auto r = _mm_min_ps (_mm_max_ps (_mm_div_ps (_mm_load_ps (snapshot.data()), level), zero), one);
+    const auto level = _mm_max_ps (_mm_max_ps (_mm_load_ps (bands.bandFast.data()), v), _mm_set1_ps (1e-9f));
+    const auto r = _mm_min_ps (_mm_max_ps (_mm_div_ps (_mm_load_ps (bandSnapshot.data()), level), zero), one);
     const auto explained
         = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (step.reject), r), _mm_set_ps (1.0f, 1.0f, 1.0f, step.lowestBandShare));
     const auto keep = _mm_sub_ps (one, explained);
@@ -278,13 +278,13 @@ inline void MixingDebleedEngine::BandGains::process (const EngineBands& bands, c
     const auto target
         = _mm_add_ps (_mm_set1_ps (step.floor), _mm_mul_ps (_mm_set1_ps ((1.0f - step.floor) * step.washWeight),
                                                             _mm_max_ps (keep, _mm_load_ps (wireFloor.data()))));
-    const auto current = _mm_load_ps (gain.data());
+    const auto current = _mm_load_ps (bandGain.data());
     auto next = _mm_add_ps (target, _mm_mul_ps (_mm_sub_ps (current, target), _mm_load_ps (gainCoef.data())));
     if (step.protect)
     {
         const auto jump = _mm_cmplt_ps (r, _mm_set1_ps (0.001f));
         next = _mm_or_ps (_mm_and_ps (jump, target), _mm_andnot_ps (jump, next));
     }
-    _mm_store_ps (gain.data(), _mm_min_ps (_mm_max_ps (next, zero), one));
+    _mm_store_ps (bandGain.data(), _mm_min_ps (_mm_max_ps (next, zero), one));
 }
 } // namespace korvel::dsp

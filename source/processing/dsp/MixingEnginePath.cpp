@@ -60,7 +60,7 @@ void MixingEnginePath::configure (const Chunk& chunk, Cutoffs cutoffs, const Ker
         engine->setParameters (parameters);
     ramps.setTargets (chunk.debleedPercent, engineA);
     split.setSplit (cutoffs.splitHz, splitKernel, chunk.firPath);
-    split.setBody (cutoffs.bodyHz, bodyKernel);
+    split.setBodyBand (cutoffs.bodyHz, bodyKernel);
 
     if (chunk.mode != lastEngineMode)
     {
@@ -118,9 +118,9 @@ void MixingEnginePath::process (const float* a, const float* d, int channels, fl
     if (lastOfChunk)
     {
         const auto reduction = pick (engineA.getHighBandReductionDb(), engineB.getHighBandReductionDb());
-        published.hfReductionDb.store (reduction, std::memory_order_relaxed);
-        published.lateOnsets.store (eb >= 0.5f ? engineB.getLateOnsetCount() : engineA.getLateOnsetCount(),
-                                    std::memory_order_relaxed);
+        published.hfReductionReadoutDb.store (reduction, std::memory_order_relaxed);
+        published.lateOnsetReadout.store (eb >= 0.5f ? engineB.getLateOnsetCount() : engineA.getLateOnsetCount(),
+                                          std::memory_order_relaxed);
     }
 }
 } // namespace korvel::dsp

@@ -27,7 +27,7 @@ public:
     void prepare (double sampleRate, int chunkSize, const Chunk& initial);
 
     // Detector EQ settings for this mode and engine; recomputed only when they moved.
-    void updateEq (const DetectorEqSettings& settings, int mode, bool mixing) noexcept;
+    void updateDetectorEq (const DetectorEqSettings& settings, int mode, bool mixing) noexcept;
 
     // Makes the detector signal of one chunk of the (post-In) input and returns its channels; in Basic, those of
     // the input itself. Skipped by a bypassed chunk, whose controls then stand still.
@@ -38,13 +38,13 @@ private:
     void setCutoffs (float hpf, float lpf) noexcept;
 
     double sampleRate = 48000.0;
-    DetectorEq eq;
+    DetectorEq detectorEq;
     // Both channels side by side; a mono signal runs in the left lane.
-    TptFilterPair highPass, lowPass;
-    LanePair transientLowpass = LanePair::zero();
-    float transientCoef = 0.0f;
-    juce::SmoothedValue<float> hpfSmoother, lpfSmoother, transientSmoother;
-    float lastHpfHz = -1.0f, lastLpfHz = -1.0f;
-    juce::AudioBuffer<float> buffer;
+    TptFilterPair sidechainHpf, sidechainLpf;
+    LanePair scTransientLowpass = LanePair::zero();
+    float scTransientCoef = 0.0f;
+    juce::SmoothedValue<float> scHpfSmoother, scLpfSmoother, scTransientSmoother;
+    float lastScHpfHz = -1.0f, lastScLpfHz = -1.0f;
+    juce::AudioBuffer<float> sidechainBuffer;
 };
 } // namespace korvel::dsp

@@ -126,6 +126,6 @@ private:
 // processed with MIXING. Written by the audio thread, read by the window's timer.
 struct EngineReadouts
 {
-    std::atomic<float> hfReductionDb { 0.0f };
-    std::atomic<std::int64_t> lateOnsets { 0 };
+    std::atomic<float> hfReductionReadoutDb { 0.0f };
+    std::atomic<std::int64_t> lateOnsetReadout { 0 };
 };

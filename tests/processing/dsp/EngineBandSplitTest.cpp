@@ -92,7 +92,7 @@ public:
                 v = std::max (v, std::abs (out.high[i][1]));
             fast[i] = (1.0f - fastCoef) * v + fastCoef * fast[i];
             out.level[i] = v;
-            out.fast[i] = fast[i];
+            out.bandFast[i] = fast[i];
         }
     }
 
@@ -113,7 +113,7 @@ float largestDifference (const EngineBands& a, const EngineBands& b, size_t chan
             worst = std::max (worst, std::abs (a.high[i][c] - b.high[i][c]));
     }
     for (size_t i = 0; i < 3; ++i)
-        worst = std::max ({ worst, std::abs (a.level[i] - b.level[i]), std::abs (a.fast[i] - b.fast[i]) });
+        worst = std::max ({ worst, std::abs (a.level[i] - b.level[i]), std::abs (a.bandFast[i] - b.bandFast[i]) });
     return worst;
 }
 } // namespace
@@ -128,7 +128,7 @@ TEST_P (SharedSplit, NullsAgainstThePlainFilters)
 {
     const auto fir = GetParam();
     LowpassKernelBank bank;
-    bank.build (sampleRate);
+    bank.buildLowpassKernelBank (sampleRate);
 
     EngineBandSplit split;
     split.prepare (sampleRate);
@@ -151,13 +151,13 @@ TEST_P (SharedSplit, NullsAgainstThePlainFilters)
             const auto splitKernel = bank.getKernelForCutoff (0, splitHz);
             const auto bodyKernel = bank.getKernelForCutoff (1, bodyHz);
             split.setSplit (splitHz, splitKernel, fir);
-            split.setBody (bodyHz, bodyKernel);
+            split.setBodyBand (bodyHz, bodyKernel);
             plain.set (splitHz, bodyHz, splitKernel, bodyKernel);
         }
         else if (i == 0)
         {
             split.setSplit (1000.0f, nullptr, fir);
-            split.setBody (1000.0f, nullptr);
+            split.setBodyBand (1000.0f, nullptr);
             plain.set (1000.0f, 1000.0f,
                        new juce::dsp::FIR::Coefficients<float> (PlainSplit::delayKernel().data(), 129),
                        new juce::dsp::FIR::Coefficients<float> (PlainSplit::delayKernel().data(), 129));

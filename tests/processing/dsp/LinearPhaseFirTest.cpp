@@ -14,7 +14,7 @@ using namespace korvel::dsp;
 TEST (LinearPhaseFir, NullsAgainstTheFrameworksFilter)
 {
     LowpassKernelBank bank;
-    bank.build (44100.0);
+    bank.buildLowpassKernelBank (44100.0);
     FirHistory history;
     FirKernel kernel;
     juce::dsp::FIR::Filter<float> plain (bank.getKernel (0));
@@ -46,7 +46,7 @@ TEST (LinearPhaseFir, FoldedKernelsNullAgainstTheUnfoldedProduct)
     for (const auto sampleRate : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         LowpassKernelBank bank;
-        bank.build (sampleRate);
+        bank.buildLowpassKernelBank (sampleRate);
         FirHistory history;
         FirKernel first, second;
         double worst = 0.0, peak = 0.0;
@@ -117,7 +117,7 @@ TEST (LinearPhaseFir, AsymmetricKernelRunsUnfolded)
 TEST (LinearPhaseFir, OnePassForTwoEqualKernelsIsThePairsFirstOutput)
 {
     LowpassKernelBank bank;
-    bank.build (48000.0);
+    bank.buildLowpassKernelBank (48000.0);
     std::array<float, FirKernel::taps> skewedTaps {};
     for (int i = 0; i < FirKernel::taps; ++i)
         skewedTaps[(size_t) i] = 1.0f / (float) (i + 1);

@@ -21,11 +21,11 @@ double gainAt (const LowpassKernelBank::Kernel& kernel, double hz, double fs)
 TEST (LowpassKernelBank, SpansTwentyHertzToTheTopOfItsRate)
 {
     LowpassKernelBank bank;
-    bank.build (44100.0);
+    bank.buildLowpassKernelBank (44100.0);
     EXPECT_FLOAT_EQ (bank.getMaximumHz(), 19845.0f);
-    bank.build (48000.0);
+    bank.buildLowpassKernelBank (48000.0);
     EXPECT_FLOAT_EQ (bank.getMaximumHz(), 20000.0f);
-    bank.build (96000.0);
+    bank.buildLowpassKernelBank (96000.0);
     EXPECT_FLOAT_EQ (bank.getMaximumHz(), 20000.0f);
     EXPECT_EQ (bank.indexForCutoff (10.0f), 0);
     EXPECT_EQ (bank.indexForCutoff (30000.0f), 255);
@@ -35,7 +35,7 @@ TEST (LowpassKernelBank, SpansTwentyHertzToTheTopOfItsRate)
 TEST (LowpassKernelBank, KernelsHaveUnitGainAndCentredPeak)
 {
     LowpassKernelBank bank;
-    bank.build (44100.0);
+    bank.buildLowpassKernelBank (44100.0);
     for (int index : { 0, 128, 255 })
     {
         const auto& taps = bank.getTaps (index);
@@ -49,7 +49,7 @@ TEST (LowpassKernelBank, KernelsHaveUnitGainAndCentredPeak)
 TEST (LowpassKernelBank, AKernelPassesBelowItsCutoffAndStopsWellAbove)
 {
     LowpassKernelBank bank;
-    bank.build (48000.0);
+    bank.buildLowpassKernelBank (48000.0);
     const int index = bank.indexForCutoff (1000.0f);
     const float cutoff = 20.0f * std::exp ((float) index / 255.0f * bank.getLogSpan());
     EXPECT_NEAR (cutoff, 1000.0f, 20.0f);
@@ -62,14 +62,14 @@ TEST (LowpassKernelBank, AKernelPassesBelowItsCutoffAndStopsWellAbove)
 TEST (LowpassKernelBank, CachedLookupsShareTheBanksKernels)
 {
     LowpassKernelBank bank;
-    bank.build (48000.0);
+    bank.buildLowpassKernelBank (48000.0);
     const auto kernel = bank.getKernelForCutoff (0, 1000.0f);
     EXPECT_EQ (kernel.get(), bank.getKernel (bank.indexForCutoff (1000.0f)).get());
     EXPECT_EQ (bank.getKernelForCutoff (1, 30.0f).get(), bank.getKernel (bank.indexForCutoff (30.0f)).get());
     EXPECT_EQ (bank.getKernelForCutoff (0, 1000.0f).get(), kernel.get());
 
     // After a rebuild the cache forgets the old kernels.
-    bank.build (44100.0);
+    bank.buildLowpassKernelBank (44100.0);
     EXPECT_EQ (bank.getKernelForCutoff (0, 1000.0f).get(), bank.getKernel (bank.indexForCutoff (1000.0f)).get());
     EXPECT_NE (bank.getKernelForCutoff (0, 1000.0f).get(), kernel.get());
 }

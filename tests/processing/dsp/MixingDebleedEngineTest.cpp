@@ -309,7 +309,7 @@ struct PlainBandGains
             const auto v = bands.level[i];
             if (step.followWash)
                 memory[i] = (1.0f - memoryCoef) * v + memoryCoef * memory[i];
-            const auto r = std::clamp (snapshot[i] / std::max ({ bands.fast[i], v, 1e-9f }), 0.0f, 1.0f);
+            const auto r = std::clamp (snapshot[i] / std::max ({ bands.bandFast[i], v, 1e-9f }), 0.0f, 1.0f);
             auto keep = 1.0f - step.reject * r;
             if (i == 0 && punching)
                 keep = 1.0f - step.reject * r * step.lowestBandShare;

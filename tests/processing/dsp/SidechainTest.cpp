@@ -22,7 +22,8 @@ struct KickSidechain
     {
         sidechain.prepare (48000.0, chunkSize, chunk);
         const AdvancedTuning tuning;
-        sidechain.updateEq (getDetectorEqSettings (GateMode::kick, true, tuning), chunk.modeIndex, chunk.mixing);
+        sidechain.updateDetectorEq (getDetectorEqSettings (GateMode::kick, true, tuning), chunk.modeIndex,
+                                    chunk.mixing);
     }
 
     // The right channel of the detector signal, or nothing for a mono chunk.
