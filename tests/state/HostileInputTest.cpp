@@ -232,6 +232,14 @@ juce::MemoryBlock binaryAroundBytes (const std::string& text)
 
 std::string toBytes (const juce::String& text) { return text.toStdString(); }
 
+// An input the fuzzers found, kept byte for byte as they wrote it.
+std::string foundBytes (const char* name)
+{
+    juce::MemoryBlock block;
+    EXPECT_TRUE (juce::File (MURL_TEST_FIXTURES).getChildFile ("found").getChildFile (name).loadFileAsData (block));
+    return block.isEmpty() ? std::string() : std::string (static_cast<const char*> (block.getData()), block.getSize());
+}
+
 // The fixture's text with a piece of bytes put in place of the first occurrence of a marker.
 std::string fixtureWith (const juce::String& fixture, const char* marker, const std::string& replacement)
 {
@@ -292,6 +300,10 @@ TEST (HostileInput, DamagedHostStatesAreRefusedAndChangeNothing)
         EXPECT_EQ (observable (processor), before) << c.what;
     }
 
+    const auto found = foundBytes ("host-state-freeze");
+    processor.setStateInformation (found.data(), (int) found.size());
+    EXPECT_EQ (observable (processor), before) << "the freeze the fuzzer found";
+
     // The fixture itself, with its terminator counted into the length as some writers do, still restores.
     setReal (processor, "Threshold", -3.0f);
     const auto blob = binaryAroundBytes (toBytes (fixture) + '\0');
@@ -320,6 +332,7 @@ TEST (HostileInput, DamagedPresetFilesAreRefusedAndChangeNothing)
         { "an overlong form in an identifier", fixtureWith (fixture, "id=\"In\"", "id=\"\xc1\x89n\"") },
         { "a surrogate", fixtureWith (fixture, "<PARAM", "<!-- \xed\xb0\x80 --><PARAM") },
         { "a NUL inside", fixtureWith (fixture, "<PARAM", "\0<PARAM"s) },
+        { "the freeze the fuzzer found", foundBytes ("preset-freeze.kor") },
     };
 
     for (const auto& c : cases)
@@ -359,6 +372,7 @@ TEST (HostileInput, DamagedManifestsTouchNothingButTheShippedPresets)
                                "efault.kor\n" },
         { "a NUL in a line", "Factory/Default.kor"s + '\0' + "\n" },
         { "damage beside a usable line", "User/\xe4\nFactory/Retired.kor\r\n\xed\xa0\x80/x.kor\r" },
+        { "the recursion the fuzzer found", foundBytes ("manifest-recursion") },
     };
 
     for (const auto& c : cases)
