@@ -2,6 +2,7 @@
 
 #include "state/EmbeddedResources.h"
 #include "state/PresetFiles.h"
+#include "state/StrictUtf8.h"
 
 namespace korvel::state
 {
@@ -10,7 +11,8 @@ namespace
 constexpr int embeddedPresetBufferBytes = 8192;
 
 // A file an earlier version shipped may go only when it is no preset of the user's and nothing this version
-// ships: judged on the file the line resolves to, since many texts name the same file.
+// ships: judged on the file the line resolves to, since many texts name the same file. A folder on the way that is
+// a symbolic link could lead anywhere, so nothing below one is deleted.
 bool mayDeleteFormerlyShipped (const juce::File& file, const juce::File& root, const juce::Array<juce::File>& current)
 {
     const auto userFolder = root.getChildFile (userFolderName);
@@ -18,7 +20,42 @@ bool mayDeleteFormerlyShipped (const juce::File& file, const juce::File& root, c
     if (file == juce::File() || !file.isAChildOf (root) || file == userFolder || file.isAChildOf (userFolder))
         return false;
 
+    for (auto folder = file.getParentDirectory(); folder != root; folder = folder.getParentDirectory())
+        if (folder.isSymbolicLink() || !folder.isAChildOf (root))
+            return false;
+
     return !current.contains (file);
+}
+
+// The manifest's lines, split at LF, CR LF or CR. The bytes are split before they become text, and a line that is
+// not strict UTF-8 is left out, so a damaged manifest gives fewer lines, or none, and never a damaged path.
+juce::StringArray readManifestLines (const juce::File& manifest)
+{
+    juce::StringArray lines;
+    juce::MemoryBlock content;
+
+    if (!manifest.existsAsFile() || !manifest.loadFileAsData (content))
+        return lines;
+
+    const auto* bytes = static_cast<const char*> (content.getData());
+    const auto size = content.getSize();
+    size_t start = 0;
+
+    for (size_t at = 0; at <= size; ++at)
+    {
+        if (at < size && bytes[at] != '\n' && bytes[at] != '\r')
+            continue;
+
+        if (auto line = strictUtf8Text (bytes + start, at - start); line.has_value() && line->isNotEmpty())
+            lines.add (*line);
+
+        if (at + 1 < size && bytes[at] == '\r' && bytes[at + 1] == '\n')
+            ++at;
+
+        start = at + 1;
+    }
+
+    return lines;
 }
 
 bool writeShippedFile (const juce::File& target, const EmbeddedBytes& bytes)
@@ -102,10 +139,7 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& root, const std::v
         }
 
         const auto manifest = root.getChildFile (shippedManifestName);
-        juce::StringArray previous;
-
-        if (manifest.existsAsFile())
-            previous.addLines (manifest.loadFileAsString());
+        const auto previous = readManifestLines (manifest);
 
         juce::StringArray currentPaths;
         juce::Array<juce::File> currentFiles;

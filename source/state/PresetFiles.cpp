@@ -1,5 +1,11 @@
 #include "state/PresetFiles.h"
 
+#include "state/StrictUtf8.h"
+
+#if !JUCE_WINDOWS
+#include <dirent.h>
+#endif
+
 namespace korvel::state
 {
 namespace
@@ -88,5 +94,34 @@ bool replaceFileContents (const juce::File& file, const void* data, size_t size)
                                                     [&] (juce::OutputStream& out) { return out.write (data, size); });
 
     return outcome == WriteOutcome::written && file.existsAsFile() && file.getSize() == (juce::int64) size;
+}
+
+juce::StringArray readFolderNames (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    const auto add = [&names] (const char* bytes)
+    {
+        if (auto name = strictUtf8Text (bytes, std::strlen (bytes)); name.has_value() && *name != "." && *name != "..")
+            names.add (*name);
+    };
+
+#if JUCE_WINDOWS
+    // The system hands out UTF-16 names, which the framework turns into text; that text is checked once more.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        add (entry.getFile().getFileName().toRawUTF8());
+#else
+    // The framework's directory iterator makes a string of each name's raw bytes, which a malformed name turns
+    // into a heap overrun, so the folder is read here.
+    if (auto* directory = opendir (folder.getFullPathName().toRawUTF8()))
+    {
+        while (const auto* entry = readdir (directory))
+            add (entry->d_name);
+
+        closedir (directory);
+    }
+#endif
+
+    return names;
 }
 } // namespace korvel::state

@@ -34,4 +34,8 @@ bool replaceFileContents (const juce::File& file, const void* data, size_t size)
 
 // Creates the folder a file goes into when it is missing; false when it is still not a folder afterwards.
 bool ensureParentFolder (const juce::File& file);
+
+// The names of the files and folders in a folder, unsorted, without "." and "..". Names come from other systems
+// with the files, so each is checked as strict UTF-8 before it becomes text, and one that fails is left out.
+juce::StringArray readFolderNames (const juce::File& folder);
 } // namespace korvel::state

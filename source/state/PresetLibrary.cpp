@@ -5,6 +5,7 @@
 #include "state/PresetFiles.h"
 #include "state/StateGuards.h"
 #include "state/StoredXml.h"
+#include "state/StrictUtf8.h"
 
 namespace korvel::state
 {
@@ -82,6 +83,37 @@ juce::String cleanOnce (const juce::String& typed)
 }
 
 PresetResult failure (int code, const char* message) { return { code, message }; }
+
+// Every preset file below a folder, as paths relative to the presets root. A folder reached through a symbolic link
+// is entered only when no other link was followed on the way there and it is not one of the folders the walk is
+// already inside, so a link that points back up lists nothing twice and a chain of links ends.
+void collectPresetFiles (const juce::File& folder, const juce::String& relative, bool followedLink,
+                         std::vector<juce::uint64>& foldersOnPath, juce::StringArray& found)
+{
+    for (const auto& name : readFolderNames (folder))
+    {
+        const auto entry = childWithin (folder, name);
+        const auto path = relative.isEmpty() ? name : relative + "/" + name;
+
+        if (entry.isDirectory())
+        {
+            const bool isLink = entry.isSymbolicLink();
+            const auto identity = entry.getFileIdentifier();
+
+            if ((isLink && followedLink)
+                || std::find (foldersOnPath.begin(), foldersOnPath.end(), identity) != foldersOnPath.end())
+                continue;
+
+            foldersOnPath.push_back (identity);
+            collectPresetFiles (entry, path, followedLink || isLink, foldersOnPath, found);
+            foldersOnPath.pop_back();
+        }
+        else if (name.endsWithIgnoreCase (presetExtension) && entry.existsAsFile())
+        {
+            found.add (path);
+        }
+    }
+}
 } // namespace
 
 juce::String sanitiseUserPresetName (const juce::String& typed)
@@ -171,12 +203,12 @@ bool PresetLibrary::loadPresetFile (const juce::String& fullPath)
     if (fullPath.isEmpty() || !juce::File::isAbsolutePath (fullPath))
         return false;
 
-    const juce::File file (fullPath);
+    const auto text = loadStrictUtf8File (juce::File (fullPath));
 
-    if (!file.existsAsFile())
+    if (!text.has_value())
         return false;
 
-    auto xml = parseStoredXml (file.loadFileAsString());
+    auto xml = parseStoredXml (*text);
 
     if (xml == nullptr || !isValidStateXml (*xml, apvts, { learnProfileTag.toString() }))
         return false;
@@ -206,18 +238,18 @@ juce::StringArray PresetLibrary::listPresetIds() const
     if (!presetsRoot.isDirectory())
         return ids;
 
-    for (const auto& file : presetsRoot.findChildFiles (juce::File::findFiles, true, "*" + presetExtension))
+    juce::StringArray paths;
+    std::vector<juce::uint64> foldersOnPath { presetsRoot.getFileIdentifier() };
+    collectPresetFiles (presetsRoot, {}, false, foldersOnPath, paths);
+
+    for (const auto& path : paths)
     {
-        auto relative = file.getRelativePathFrom (presetsRoot);
-        const auto extensionAt = relative.lastIndexOfIgnoreCase (presetExtension);
+        const auto id = path.dropLastCharacters (presetExtension.length());
 
-        if (extensionAt >= 0)
-            relative = relative.substring (0, extensionAt);
-
-        relative = relative.replaceCharacter ('\\', '/');
-
-        if (relative.containsChar ('/'))
-            ids.add (relative);
+        // Only an identifier that resolves to the very file it was made from is offered: "x.kor.kor" would show as
+        // "x.kor", which names x.kor, and a load or a delete would reach the wrong preset.
+        if (id.containsChar ('/') && juce::File (resolvePresetFile (id)) == childWithin (presetsRoot, path))
+            ids.add (id);
     }
 
     ids.sort (true);

@@ -1,5 +1,7 @@
 #include "state/StoredXml.h"
 
+#include "state/StrictUtf8.h"
+
 namespace korvel::state
 {
 namespace
@@ -28,25 +30,31 @@ public:
         if (input.isEmpty())
             return true;
 
-        skipNextWhiteSpace();
+        // The XML declaration is the one processing instruction our formats carry; skipNextWhiteSpace refuses
+        // every other.
+        input.incrementToEndOfWhitespace();
 
         if (input.compareUpTo (juce::CharPointer_ASCII ("<?xml"), 5) == 0)
         {
-            auto headerEnd = juce::CharacterFunctions::find (input, juce::CharPointer_ASCII ("?>"));
+            auto declarationEnd = juce::CharacterFunctions::find (input, juce::CharPointer_ASCII ("?>"));
 
-            if (headerEnd.isEmpty())
-                return true; // the parser gives up on a malformed header
+            if (declarationEnd.isEmpty())
+                return false;
 
-            input = headerEnd + 2;
-            skipNextWhiteSpace();
+            input = declarationEnd + 2;
         }
 
-        if (input.compareUpTo (juce::CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
+        skipNextWhiteSpace();
+
+        if (refused || input.compareUpTo (juce::CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
             return false;
 
         if (readStartTag() != Tag::open)
             return !refused;
 
+        // Every step either moves the read position or closes an element, and closing cannot go on for ever, so
+        // the walk ends on any text. A step that neither moves nor closes is where the parser itself would spin
+        // for good (it rewinds over a construct it skipped and finds it again), so it is refused.
         int depth = 1;
 
         while (depth > 0)
@@ -54,7 +62,13 @@ public:
             if (depth > maxDepth || refused)
                 return false;
 
-            depth += readChildStep();
+            const auto before = input;
+            const auto step = readChildStep();
+
+            if (step == 0 && input == before)
+                return false;
+
+            depth += step;
         }
 
         return !refused;
@@ -131,19 +145,12 @@ private:
                 continue;
             }
 
+            // The parser skips a processing instruction here, and inside an element it then rewinds over it and
+            // finds it again, for ever.
             if (*input == '<' && input[1] == '?')
             {
-                input += 2;
-                auto close = input.indexOf (juce::CharPointer_ASCII ("?>"));
-
-                if (close < 0)
-                {
-                    outOfData = true;
-                    return;
-                }
-
-                input += close + 2;
-                continue;
+                refused = outOfData = true;
+                return;
             }
 
             return;
@@ -464,12 +471,14 @@ std::unique_ptr<juce::XmlElement> parseStoredXmlBinary (const void* data, size_t
     const auto length = juce::jmin (available, (size_t) declaredLength);
     const auto* text = static_cast<const char*> (data) + binaryXmlHeaderBytes;
 
-    // The framework's strings step through UTF-8 by each sequence's lead byte, so a broken or cut-off sequence
-    // would be read past the end of the block: such a state is refused before it becomes a string.
-    if (!juce::CharPointer_UTF8::isValidString (text, (int) length))
-        return {};
+    // The framework's own reader stops at the first NUL, so terminators counted into the length are no damage.
+    auto textBytes = length;
 
-    return parseStoredXml (juce::String::fromUTF8 (text, (int) length));
+    while (textBytes > 0 && text[textBytes - 1] == 0)
+        --textBytes;
+
+    const auto checked = strictUtf8Text (text, textBytes);
+    return checked.has_value() ? parseStoredXml (*checked) : nullptr;
 }
 
 bool decodeBase64Block (const juce::String& text, juce::MemoryBlock& destination)

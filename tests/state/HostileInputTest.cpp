@@ -1,7 +1,11 @@
 #include "StateTestSupport.h"
+#include "state/EmbeddedResources.h"
+#include "state/FactoryPresets.h"
 #include "state/PresetLibrary.h"
 
 #include <pthread.h>
+
+#include <string>
 
 // Damaged, foreign and hostile states and presets, made by seeded mutation of the fixtures. Whatever they hold,
 // they must crash nothing; what is refused must change nothing, and what is taken must leave a sound instance.
@@ -209,6 +213,199 @@ FrameworkReading readWithLargeStack (const juce::String& text)
     pthread_join (thread, nullptr);
     pthread_attr_destroy (&attributes);
     return job.reading;
+}
+
+// Inputs that crashed, froze or overran a reader: each must be refused, end, and change nothing.
+using namespace std::string_literals;
+
+juce::MemoryBlock binaryAroundBytes (const std::string& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+std::string toBytes (const juce::String& text) { return text.toStdString(); }
+
+// An input the fuzzers found, kept byte for byte as they wrote it.
+std::string foundBytes (const char* name)
+{
+    juce::MemoryBlock block;
+    EXPECT_TRUE (juce::File (MURL_TEST_FIXTURES).getChildFile ("found").getChildFile (name).loadFileAsData (block));
+    return block.isEmpty() ? std::string() : std::string (static_cast<const char*> (block.getData()), block.getSize());
+}
+
+// The fixture's text with a piece of bytes put in place of the first occurrence of a marker.
+std::string fixtureWith (const juce::String& fixture, const char* marker, const std::string& replacement)
+{
+    auto text = toBytes (fixture);
+    const auto at = text.find (marker);
+    EXPECT_NE (at, std::string::npos) << marker;
+    return text.replace (at, std::strlen (marker), replacement);
+}
+
+TEST (HostileInput, DamagedHostStatesAreRefusedAndChangeNothing)
+{
+    TemporaryAppData appData;
+    MURLAPAudioProcessor processor;
+    const auto fixture = fixtureText ("host-state.xml");
+
+    // Both slot blocks rebuilt around a damaged parameter text, so that the damage sits below the outer document.
+    const auto bothSlotsHold = [&] (const std::string& damage)
+    {
+        auto xml = juce::parseXML (fixture);
+        for (const auto* tag : { "STATE_A", "STATE_B" })
+        {
+            auto* slot = xml->getChildByName (tag);
+            juce::MemoryBlock block;
+            EXPECT_TRUE (block.fromBase64Encoding (slot->getAllSubText()));
+            auto text = std::string (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
+            text.insert (text.find ("<PARAM"), damage);
+            slot->deleteAllTextElements();
+            slot->addTextElement (binaryAroundBytes (text).toBase64Encoding());
+        }
+        return toBytes (xml->toString());
+    };
+
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        { "a processing instruction inside an element", "<a><?p?>b</a>" },
+        { "a processing instruction inside the state", fixtureWith (fixture, "<STATE_A>", "<?p?>x<STATE_A>") },
+        { "a processing instruction inside both slots", bothSlotsHold ("<?p?>x") },
+        { "a lead byte without its continuation bytes", "<M><S></\xe5T>" },
+        { "a lead byte at the very end", fixtureWith (fixture, "</MURLStateV3_RESET>", "</MURLStateV3_RESET>\xe5") },
+        { "a preset path that is not UTF-8", fixtureWith (fixture, "User/Kick Mine", "User/\xef\x63\xaf\x6f") },
+        { "an overlong slash", fixtureWith (fixture, "User/Kick Mine", "User\xc0\xafKick") },
+        { "a surrogate", fixtureWith (fixture, "User/Kick Mine", "User/\xed\xa0\x80") },
+        { "a code point above U+10FFFF", fixtureWith (fixture, "User/Kick Mine", "User/\xf4\x90\x80\x80") },
+        { "a NUL inside the text", fixtureWith (fixture, "User/Kick Mine", "User/"s + '\0' + "Kick") },
+        { "both slots not UTF-8", bothSlotsHold ("\xc9\xea") },
+    };
+
+    restore (processor, wrapXml (fixture));
+    const auto before = observable (processor);
+
+    for (const auto& c : cases)
+    {
+        const auto blob = binaryAroundBytes (c.text);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (observable (processor), before) << c.what;
+    }
+
+    const auto found = foundBytes ("host-state-freeze");
+    processor.setStateInformation (found.data(), (int) found.size());
+    EXPECT_EQ (observable (processor), before) << "the freeze the fuzzer found";
+
+    // The fixture itself, with its terminator counted into the length as some writers do, still restores.
+    setReal (processor, "Threshold", -3.0f);
+    const auto blob = binaryAroundBytes (toBytes (fixture) + '\0');
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (observable (processor), before);
+}
+
+TEST (HostileInput, DamagedPresetFilesAreRefusedAndChangeNothing)
+{
+    TemporaryAppData appData;
+    MURLAPAudioProcessor processor;
+    auto& library = processor.getPresetLibrary();
+    const auto fixture = fixtureText ("user-preset.kor");
+    const auto file = library.getUserFolder().getChildFile ("Damaged.kor");
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        { "a processing instruction inside an element", "<a><?p?>b</a>" },
+        { "a processing instruction inside the preset", fixtureWith (fixture, "<PARAM", "<?p?>x<PARAM") },
+        { "a processing instruction before the preset", fixtureWith (fixture, "<MURLParams>", "<?p?><MURLParams>") },
+        { "a lead byte without its continuation bytes", "<M><S></\xe5T>" },
+        { "a cut-off sequence in a value", fixtureWith (fixture, "value=\"1.5\"", "value=\"1.5\xc9\"") },
+        { "an overlong form in an identifier", fixtureWith (fixture, "id=\"In\"", "id=\"\xc1\x89n\"") },
+        { "a surrogate", fixtureWith (fixture, "<PARAM", "<!-- \xed\xb0\x80 --><PARAM") },
+        { "a NUL inside", fixtureWith (fixture, "<PARAM", "\0<PARAM"s) },
+        { "the freeze the fuzzer found", foundBytes ("preset-freeze.kor") },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (library.loadPresetFile (library.resolvePresetFile ("Factory/Default")));
+        const auto before = snapshot (processor);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        EXPECT_FALSE (library.loadPresetFile (library.resolvePresetFile ("User/Damaged"))) << c.what;
+        EXPECT_EQ (snapshot (processor), before) << c.what;
+    }
+
+    // A byte-order mark before the text is no damage.
+    ASSERT_TRUE (file.replaceWithData ("\xef\xbb\xbf", 3) && file.appendText (fixture));
+    EXPECT_TRUE (library.loadPresetFile (library.resolvePresetFile ("User/Damaged")));
+    EXPECT_FLOAT_EQ (realValue (processor, "In"), 1.5f);
+}
+
+// A damaged manifest is read as having no lines the synchronisation can use: the shipped presets are written
+// again and the manifest rewritten, and the user's presets and everything beside the presets root stay as they are.
+TEST (HostileInput, DamagedManifestsTouchNothingButTheShippedPresets)
+{
+    using namespace korvel::state;
+    juce::String shippedManifest;
+    for (const auto& preset : getShippedPresets())
+        shippedManifest << preset.relativePath << "\n";
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        { "endless recursion in the parent test", "\xe4\x2f\x72" },
+        { "a negative size in the path split", "\xef\x63\xaf\x6f" },
+        { "an over-read when trimming", "\xc9\xea" },
+        { "an endless slash loop", "Fact\xc6//\x01"s + std::string (3, '\0') + "\n.\n" },
+        { "an overlong slash", "Factory\xc0\xaf\x44"
+                               "efault.kor\n" },
+        { "a NUL in a line", "Factory/Default.kor"s + '\0' + "\n" },
+        { "damage beside a usable line", "User/\xe4\nFactory/Retired.kor\r\n\xed\xa0\x80/x.kor\r" },
+        { "the recursion the fuzzer found", foundBytes ("manifest-recursion") },
+    };
+
+    for (const auto& c : cases)
+    {
+        TemporaryAppData appData;
+        {
+            MURLAPAudioProcessor first;
+        }
+
+        const auto root = appData.presetsRoot();
+        const auto mine = appData.userFolder().getChildFile ("Mine.kor");
+        const auto outside = appData.base().getChildFile ("Beside.kor");
+        const auto retired = root.getChildFile ("Factory/Retired.kor");
+        const auto factoryDefault = root.getChildFile ("Factory/Default.kor");
+        ASSERT_TRUE (mine.replaceWithText ("mine") && outside.replaceWithText ("beside"));
+        ASSERT_TRUE (retired.replaceWithText ("retired") && factoryDefault.replaceWithText ("edited"));
+        const auto manifest = root.getChildFile (shippedManifestName);
+        ASSERT_TRUE (manifest.replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        {
+            MURLAPAudioProcessor second;
+        }
+
+        const auto shipped = findResource (resourceNameForFile ("Default.kor"));
+        EXPECT_EQ (factoryDefault.loadFileAsString(), juce::String::fromUTF8 (shipped.data, shipped.size)) << c.what;
+        EXPECT_EQ (manifest.loadFileAsString(), shippedManifest) << c.what;
+        EXPECT_FALSE (factoryPresetsUpdateFailed().load()) << c.what;
+        EXPECT_EQ (mine.loadFileAsString(), "mine") << c.what;
+        EXPECT_EQ (outside.loadFileAsString(), "beside") << c.what;
+
+        // Only a line that survives the check may remove a retired preset.
+        EXPECT_EQ (retired.existsAsFile(), c.bytes.find ("Retired") == std::string::npos) << c.what;
+    }
 }
 
 TEST (HostileInput, MutatedHostStatesCrashNothingAndRefusalsChangeNothing)

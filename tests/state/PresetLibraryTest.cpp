@@ -2,12 +2,18 @@
 #include "StateTestSupport.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 namespace
 {
 using namespace state_testing;
 using korvel::state::PresetResult;
+using namespace std::string_literals;
 
 class PresetLibrary : public ::testing::Test
 {
@@ -109,6 +115,42 @@ TEST_F (PresetLibrary, ListsPresetsBelowTheRootSorted)
     EXPECT_EQ (ids[0], "Drums/Live/Snare");
     EXPECT_EQ (ids[1], "Factory/Default");
     EXPECT_EQ (ids[11], "User/alpha");
+}
+
+// Names and links that come with files from other systems: every preset is listed once, under an identifier that
+// resolves to that very file, and a name that is not UTF-8 is left out rather than read.
+TEST_F (PresetLibrary, ListsEachPresetOnceUnderAnIdentifierOfItsOwnFile)
+{
+    write ("User/Plain.kor", "<MURLParams/>");
+    write ("User/x.kor", "<MURLParams/>");
+    write ("User/x.kor.kor", "<MURLParams/>");
+    write ("User/Trailing .kor", "<MURLParams/>");
+
+    const auto user = root().getChildFile ("User").getFullPathName().toStdString();
+    for (const auto& name : { "/\xef\x63\xaf\x6f.kor"s, "/\xc9\xea.kor"s })
+        ASSERT_EQ (::close (::open ((user + name).c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    ASSERT_EQ (::mkdir ((user + "/\xe4").c_str(), 0755), 0);
+    ASSERT_EQ (::close (::open ((user + "/\xe4/Inside.kor").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+
+    // A link back up, a link to a folder beside the root, and a second link met on the way through that one.
+    const auto elsewhere = appData.base().getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory()
+                 && elsewhere.getChildFile ("Shared.kor").replaceWithText ("<MURLParams/>"));
+    ASSERT_TRUE (root().getChildFile ("User").createSymbolicLink (root().getChildFile ("User/Loop"), false));
+    ASSERT_TRUE (elsewhere.createSymbolicLink (root().getChildFile ("User/Linked"), false));
+    ASSERT_TRUE (root().getChildFile ("Factory").createSymbolicLink (elsewhere.getChildFile ("Factory"), false));
+
+    auto ids = library().listPresetIds();
+    juce::StringArray users;
+    for (const auto& id : ids)
+        if (!id.startsWith ("Factory/"))
+            users.add (id);
+
+    EXPECT_EQ (users, juce::StringArray ({ "User/Linked/Shared", "User/Plain", "User/x" }));
+    EXPECT_EQ (ids.size(), 13);
+
+    for (const auto& id : ids)
+        EXPECT_TRUE (juce::File (library().resolvePresetFile (id)).existsAsFile()) << id;
 }
 
 TEST (UserPresetNames, CleaningGivesSafeStableNames)

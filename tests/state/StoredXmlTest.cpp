@@ -63,6 +63,7 @@ TEST (StoredXml, CountsNestingTheWayTheParserReadsIt)
         { "a document type declaration", "<!DOCTYPE r [<!ENTITY x \"y\">]><r>&x;</r>", false },
         { "an entity whose name is markup", "<r>&" + nested (3) + ";</r>", false },
         { "a character reference cut off at the end", "<r>&#x", false },
+        { "a processing instruction the parser would meet for ever", "<a><?p?>b</a>", false },
     };
 
     for (const auto& c : cases)

@@ -1,0 +1,23 @@
+#include "FuzzEnvironment.h"
+#include "processing/MURLAPAudioProcessor.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The bytes a host hands setStateInformation. Every input starts from the same saved state, so that a finding
+// repeats on its own.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    [[maybe_unused]] static auto& environment = fuzzing::Environment::get();
+    static auto& processor = *new MURLAPAudioProcessor();
+    static const auto saved = []
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }();
+
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    processor.setStateInformation (data, (int) size);
+    return 0;
+}
