@@ -73,7 +73,8 @@ bool decodeSlot (const juce::XmlElement& root, const juce::String& letter,
     return encodeTree (slot.tree, slot.block);
 }
 
-std::vector<float> baselineFromTree (const juce::ValueTree& tree, const WatchedParameters& watched)
+// A slot's tree holds no bypass, which belongs to the instance; its baseline entry is the bypass being restored.
+std::vector<float> baselineFromTree (const juce::ValueTree& tree, const WatchedParameters& watched, bool bypassOn)
 {
     std::vector<float> baseline;
 
@@ -92,11 +93,14 @@ std::vector<float> baselineFromTree (const juce::ValueTree& tree, const WatchedP
         baseline.push_back (normalised);
     }
 
+    if (const auto bypassIndex = watched.indexOf (bypassId); bypassIndex >= 0)
+        baseline[(size_t) bypassIndex] = bypassOn ? 1.0f : 0.0f;
+
     return baseline;
 }
 
 void readBookkeeping (const juce::XmlElement& root, const juce::XmlElement* ui, const juce::String& letter,
-                      const WatchedParameters& watched, DecodedSlot& slot)
+                      const WatchedParameters& watched, bool bypassOn, DecodedSlot& slot)
 {
     const bool hasBaseline = ui != nullptr && ui->getBoolAttribute ("hasBaseline" + letter, false);
 
@@ -132,7 +136,7 @@ void readBookkeeping (const juce::XmlElement& root, const juce::XmlElement* ui, 
         }
     }
 
-    slot.baseline = baselineFromTree (slot.tree, watched);
+    slot.baseline = baselineFromTree (slot.tree, watched, bypassOn);
     slot.dirty = false;
 }
 
@@ -245,6 +249,7 @@ bool readHostState (HostStateParts parts, const void* data, size_t sizeInBytes)
     const auto& watched = parts.slots.getWatched();
     const auto* ui = findChildIgnoringCase (*root, uiTag);
     std::array<DecodedSlot, 2> decoded;
+    const bool bypassOn = root->getBoolAttribute ("globalBypassOn", isBypassOn (parts.parameters));
 
     for (int slot = 0; slot < 2; ++slot)
     {
@@ -252,7 +257,7 @@ bool readHostState (HostStateParts parts, const void* data, size_t sizeInBytes)
         record.valid = decodeSlot (*root, slotLetters[slot], parts.parameters, record);
 
         if (record.valid)
-            readBookkeeping (*root, ui, slotLetters[slot], watched, record);
+            readBookkeeping (*root, ui, slotLetters[slot], watched, bypassOn, record);
     }
 
     if (!decoded[0].valid && !decoded[1].valid)
@@ -265,8 +270,6 @@ bool readHostState (HostStateParts parts, const void* data, size_t sizeInBytes)
         decoded[0] = decoded[1];
     else if (!decoded[1].valid)
         decoded[1] = decoded[0];
-
-    const bool bypassOn = root->getBoolAttribute ("globalBypassOn", isBypassOn (parts.parameters));
 
     auto& slots = parts.slots;
 

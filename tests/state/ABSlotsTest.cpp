@@ -1,6 +1,5 @@
 #include "StateTestSupport.h"
 #include "state/StateGuards.h"
-#include "window/MessagePump.h"
 
 namespace
 {
@@ -12,21 +11,6 @@ protected:
     TemporaryAppData appData;
     MURLAPAudioProcessor processor;
 };
-
-// Runs the message loop until the processor's poller has sent a change message. The exact dirty recomputation runs
-// in the same update, just before it.
-void runUntilPollerTick (MURLAPAudioProcessor& processor)
-{
-    struct Counter final : juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++messages; }
-        int messages = 0;
-    } counter;
-
-    processor.addChangeListener (&counter);
-    EXPECT_TRUE (testing_support::pumpUntil ([&] { return counter.messages > 0; }));
-    processor.removeChangeListener (&counter);
-}
 
 TEST_F (ABSlots, SwitchingBeforePrepareKeepsTheLiveParameters)
 {

@@ -215,6 +215,15 @@ TEST_F (HostState, BadBaselinesAreRebuiltFromTheSlot)
         EXPECT_NEAR (other.getSlotBaselineValue (0, 3), tail.convertTo0to1 (250.0f), 1.0e-6f);
     }
 
+    // A rebuilt baseline takes the restored bypass, which no slot holds, so a bypassed instance is not dirty.
+    auto& bypassed = fresh();
+    restore (bypassed,
+             wrapXml (edited ("isStateA=\"0\"", "isStateA=\"1\"").replace ("baselineA01=\"", "baselineA01=\"x,")));
+    runUntilPollerTick (bypassed);
+    ASSERT_TRUE (bypassed.isSlotAActive());
+    EXPECT_FLOAT_EQ (realValue (bypassed, "Bypass"), 1.0f);
+    EXPECT_FALSE (bypassed.isSlotDirty (0));
+
     auto& clamped = fresh();
     restore (clamped, wrapXml (edited ("baselineA01=\"0.500000000,0.500000000,", "baselineA01=\"1.5,-0.2,")));
     EXPECT_EQ (clamped.getSlotBaselineValue (0, 0), 1.0f);

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "processing/MURLAPAudioProcessor.h"
 #include "support/TemporaryAppData.h"
+#include "window/MessagePump.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -85,5 +86,20 @@ inline std::unique_ptr<juce::XmlElement> unwrapXml (const juce::MemoryBlock& blo
 inline void restore (MURLAPAudioProcessor& processor, const juce::MemoryBlock& block)
 {
     processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+// Runs the message loop until the processor's poller has sent a change message. The exact dirty recomputation runs
+// in the same update, just before it.
+inline void runUntilPollerTick (MURLAPAudioProcessor& processor)
+{
+    struct Counter final : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++messages; }
+        int messages = 0;
+    } counter;
+
+    processor.addChangeListener (&counter);
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return counter.messages > 0; }));
+    processor.removeChangeListener (&counter);
 }
 } // namespace state_testing
