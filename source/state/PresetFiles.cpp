@@ -2,6 +2,8 @@
 
 #include "state/StrictUtf8.h"
 
+#include <cstring>
+
 #if !JUCE_WINDOWS
 #include <dirent.h>
 #endif
