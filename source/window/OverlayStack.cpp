@@ -32,7 +32,10 @@ void OverlayStack::bringTopToFront()
         return;
 
     top->setBounds (window.getLocalBounds());
-    top->toFront (true);
+
+    // A dialog's own text field keeps the focus: were it taken to the host, typed letters would go on to the
+    // window's shortcuts.
+    top->toFront (!top->hasKeyboardFocus (true));
 }
 
 void OverlayStack::deleteAll()

@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "toolkit/dialogs/Dialogs.h"
 
 using namespace window_testing;
 
@@ -121,6 +122,26 @@ TEST_F (EditorPresets, ASaveThatCannotWriteShowsItsDialogAndKeepsTheSlot)
     EXPECT_EQ (activePath(), "Factory/Default");
     EXPECT_EQ (display(), "Default *");
     EXPECT_TRUE (w.processor.isSlotDirty (0));
+}
+
+TEST_F (EditorPresets, TypingANameWhileTheHostAutomatesBypassStaysTyping)
+{
+    presets.showSavePresetDialog();
+    auto* host = dynamic_cast<KorDialog::EmbeddedDialogHost*> (dialog());
+    ASSERT_NE (host, nullptr);
+    auto* content = dynamic_cast<KorDialog::PresetNameContent*> (host->getContent());
+    ASSERT_NE (content, nullptr);
+    auto& field = content->getTextField();
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+
+    // The dim fades in, and the window restacks its panels and overlays.
+    setReal (w.processor, "Bypass", 1.0f);
+    w.settle();
+    w.driver->type ("ba");
+
+    EXPECT_EQ (field.getText(), "ba");
+    EXPECT_GT (realValue (w.processor, "Bypass"), 0.5f) << "B is a letter of the name, not the bypass key";
+    EXPECT_TRUE (w.processor.isSlotAActive()) << "A is a letter of the name, not the A/B key";
 }
 
 TEST_F (EditorPresets, FactoryPresetsCannotBeDeleted)
