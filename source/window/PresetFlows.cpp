@@ -380,6 +380,12 @@ void PresetFlows::deletePreset (int result, const juce::String& askedPath)
     const juce::File file (resolved.isNotEmpty() ? juce::File (resolved) : juce::File());
 
     const auto gone = resolved.isEmpty() || !file.existsAsFile();
+
+    // Only a slot that still names the deleted preset moves to the default one; a slot the user switched to
+    // while the question was up keeps its live settings.
+    const auto path = activePath();
+    const auto activeNamesIt = path == askedPath || (!gone && library.resolvePresetFile (path) == resolved);
+
     const auto deletable
         = !gone && file.isAChildOf (library.getUserFolder()) && !file.isAChildOf (library.getFactoryFolder());
     if (!gone && !(deletable && file.deleteFile()))
@@ -389,6 +395,7 @@ void PresetFlows::deletePreset (int result, const juce::String& askedPath)
     }
 
     rebuildPresetList();
-    loadPreset (SlotMirror::defaultPath);
+    if (activeNamesIt)
+        loadPreset (SlotMirror::defaultPath);
     repaintWindow();
 }

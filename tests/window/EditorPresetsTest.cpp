@@ -158,6 +158,8 @@ TEST_F (EditorPresets, DeleteRemovesThePresetTheQuestionNamed)
     editor.getHeader().slotBButton.triggerClick();
     testing_support::pumpMessages (20);
     save ("Second");
+    setReal (w.processor, "Hold", 123.0f); // B's live settings, changed since Second was saved
+    w.settle();
     editor.getHeader().slotAButton.triggerClick();
     testing_support::pumpMessages (20);
     ASSERT_EQ (activePath(), "User/First");
@@ -168,13 +170,16 @@ TEST_F (EditorPresets, DeleteRemovesThePresetTheQuestionNamed)
     EXPECT_TRUE (showsText (*question, "Are you sure you want to permanently delete\n\"First\"?"));
 
     // While the question is shown, the A key moves the window to slot B, whose preset is Second.
-    editor.handleCommandMessage (static_cast<int> (WindowCommand::switchSlot));
+    w.driver->key (juce::KeyPress ('a', {}, 'a'));
     ASSERT_EQ (activePath(), "User/Second");
     answer ("DELETE");
+    w.settle();
 
     EXPECT_FALSE (appData.userFolder().getChildFile ("First.kor").exists());
     EXPECT_TRUE (appData.userFolder().getChildFile ("Second.kor").existsAsFile());
-    EXPECT_EQ (activePath(), "Factory/Default");
+    EXPECT_EQ (activePath(), "User/Second") << "slot B did not name the deleted preset";
+    EXPECT_FLOAT_EQ (realValue (w.processor, "Hold"), 123.0f);
+    EXPECT_EQ (display(), "Second *");
 }
 
 TEST_F (EditorPresets, DeletingAPresetRemovedOutsideThePlugInSucceedsQuietly)
