@@ -144,6 +144,19 @@ public:
         release (to, mods);
     }
 
+    // A turn of the wheel: one notch of a mouse wheel is 50/256, as the X server's wheel buttons give it.
+    void wheel (juce::Point<float> position, float deltaY, bool smooth = false)
+    {
+        if (peer == nullptr)
+            return;
+
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        details.isSmooth = smooth;
+        time += 20;
+        peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, time, details);
+    }
+
     bool key (const juce::KeyPress& keyPress) { return peer != nullptr && peer->handleKeyPress (keyPress); }
 
     void type (const juce::String& text)
