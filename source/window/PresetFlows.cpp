@@ -197,7 +197,17 @@ void PresetFlows::showPresetBrowser()
     const auto area = parts.header.presetBarArea();
     content->setSize (area.getWidth(), juce::jmin (rowHeight * visibleRows, rowHeight * maxRowsShown) + browserPadding);
 
-    parts.callouts.openPresetBrowser (std::move (content), area.translated (0, -calloutLift));
+    // The open box blocks the display's own click; a press on the display closes the browser as that click
+    // would, and so keeps the next 220 ms free of reopening.
+    const auto pressOnDisplay = [this, flag]
+    {
+        if (!*flag || !parts.header.presetDisplay.isMouseButtonDown (true))
+            return false;
+        parts.header.releasePresetHighlights();
+        armPresetBrowserReopenGuard();
+        return true;
+    };
+    parts.callouts.openPresetBrowser (std::move (content), area.translated (0, -calloutLift), pressOnDisplay);
     parts.header.lockPresetHighlights();
     parts.modal.bringTopToFront();
 }

@@ -211,6 +211,30 @@ TEST_F (EditorPresets, TheBrowserCannotReopenWithin220MsOfAToggleThatClosedIt)
     EXPECT_TRUE (editor.getCallouts().isPresetBrowserOpen());
 }
 
+TEST_F (EditorPresets, AClickOnTheDisplayThatClosesTheBrowserKeepsItClosedFor220Ms)
+{
+    ManualClock clock;
+    auto& display = editor.getHeader().presetDisplay;
+    const auto open = [this] { return editor.getCallouts().isPresetBrowserOpen(); };
+
+    w.click (display);
+    ASSERT_TRUE (open());
+    testing_support::pumpMessages (250); // the framework ignores presses on a box younger than 200 ms
+
+    w.driver->placePointer (
+        editor.getLocalPoint (display.getParentComponent(), display.getBounds().getCentre()).toFloat());
+    w.click (display);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return !open(); }));
+
+    clock.advance (60);
+    w.click (display);
+    EXPECT_FALSE (open()) << "a second click within 220 ms does nothing";
+
+    clock.advance (160);
+    w.click (display);
+    EXPECT_TRUE (open());
+}
+
 TEST_F (EditorPresets, TheBrowserListsTheFactoryFolderAndItsActions)
 {
     presets.togglePresetBrowser();
