@@ -5,6 +5,8 @@
 #include "window/ControlRecipes.h"
 #include "window/EditorLayout.h"
 
+#include <cmath>
+
 namespace
 {
 namespace A = EditorLayout::advanced;
@@ -379,8 +381,7 @@ void AdvancedPanel::refreshLearnStatus()
     learnStatusLabels[1].setText (juce::String ("MODE: ") + modeNames[mode], juce::dontSendNotification);
     learnStatusLabels[2].setText ("HITS: " + juce::String (status.hits) + "/" + juce::String (learnHitsForFullProfile),
                                   juce::dontSendNotification);
-    learnStatusLabels[3].setText ("CONF: " + juce::String (juce::roundToInt (status.confidence)) + "%",
-                                  juce::dontSendNotification);
+    learnStatusLabels[3].setText (confidenceText (status.confidence), juce::dontSendNotification);
 
     const auto progress
         = juce::jlimit (0.0f, 1.0f, static_cast<float> (status.hits) / static_cast<float> (learnHitsForFullProfile));
@@ -390,6 +391,11 @@ void AdvancedPanel::refreshLearnStatus()
         learnProgressBar.repaint();
     }
     setTextIfChanged (startButton, status.learning ? "STOP" : "START");
+}
+
+juce::String AdvancedPanel::confidenceText (float percent)
+{
+    return "CONF: " + juce::String (std::lround (percent)) + "%";
 }
 
 void AdvancedPanel::refreshNewReadout()

@@ -41,6 +41,9 @@ public:
     // The 1-second refresh of the NEW engine's readout while page 7 shows it.
     void refreshNewReadout();
 
+    // The learn confidence as its status label reads: a whole percentage, halves rounded away from zero.
+    static juce::String confidenceText (float percent);
+
     std::function<void()> onRefreshed; // the window restacks its panels after every refresh
 
     InfoPanel advancedPanel;

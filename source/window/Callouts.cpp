@@ -3,7 +3,31 @@
 namespace
 {
 constexpr int fadeMs = 250; // the state menu's fade-out
-}
+
+// A modal box that lets the window look first at what it blocks.
+class WatchedCallOutBox final : public juce::CallOutBox
+{
+public:
+    WatchedCallOutBox (juce::Component& boxContent, juce::Rectangle<int> area, juce::Component* parent,
+                       std::function<bool()> pressTaker)
+        : juce::CallOutBox (boxContent, area, parent)
+        , takesPress (std::move (pressTaker))
+    {
+    }
+
+    void inputAttemptWhenModal() override
+    {
+        // Dismissed on the next turn, so that the press is swallowed rather than passed on to what lies under it.
+        if (takesPress && takesPress())
+            dismiss();
+        else
+            juce::CallOutBox::inputAttemptWhenModal();
+    }
+
+private:
+    std::function<bool()> takesPress;
+};
+} // namespace
 
 Callouts::Callouts (juce::Component& windowToOpenIn, juce::LookAndFeel& calloutLook, std::function<void()> whenClosed)
     : window (windowToOpenIn)
@@ -18,10 +42,11 @@ Callouts::~Callouts()
     *alive = false;
 }
 
-juce::CallOutBox& Callouts::openPresetBrowser (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area)
+juce::CallOutBox& Callouts::openPresetBrowser (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
+                                               std::function<bool()> takesPress)
 {
     closePresetBrowser();
-    auto& box = open (preset, std::move (content), area);
+    auto& box = open (preset, std::move (content), area, std::move (takesPress));
     presetCallout = &box;
     return box;
 }
@@ -29,15 +54,16 @@ juce::CallOutBox& Callouts::openPresetBrowser (std::unique_ptr<juce::Component> 
 juce::CallOutBox& Callouts::openStateMenu (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area)
 {
     closeStateMenu (false);
-    auto& box = open (menu, std::move (content), area);
+    auto& box = open (menu, std::move (content), area, {});
     stateMenuCallout = &box;
     return box;
 }
 
-juce::CallOutBox& Callouts::open (OwnedBox& slot, std::unique_ptr<juce::Component> content, juce::Rectangle<int> area)
+juce::CallOutBox& Callouts::open (OwnedBox& slot, std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
+                                  std::function<bool()> takesPress)
 {
     slot.content = std::move (content);
-    slot.box = std::make_unique<juce::CallOutBox> (*slot.content, area, &window);
+    slot.box = std::make_unique<WatchedCallOutBox> (*slot.content, area, &window, std::move (takesPress));
     slot.box->setLookAndFeel (&look);
     slot.box->setArrowSize (0.0f);
     slot.box->addComponentListener (this);

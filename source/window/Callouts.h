@@ -19,7 +19,11 @@ public:
     ~Callouts() override;
 
     // Opens a box as a child of the window, pointing at the area (window coordinates), modal, no arrow.
-    juce::CallOutBox& openPresetBrowser (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area);
+    // takesPress, when given, is asked about every input the open box blocks from the rest of the window: true
+    // means a press that the window has dealt with as its own, and the box then closes on the next turn of the
+    // message loop without the press going any further.
+    juce::CallOutBox& openPresetBrowser (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
+                                         std::function<bool()> takesPress = {});
     juce::CallOutBox& openStateMenu (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area);
 
     juce::CallOutBox* presetBrowser() const { return presetCallout.getComponent(); }
@@ -42,7 +46,8 @@ private:
         std::unique_ptr<juce::CallOutBox> box;
     };
 
-    juce::CallOutBox& open (OwnedBox& slot, std::unique_ptr<juce::Component> content, juce::Rectangle<int> area);
+    juce::CallOutBox& open (OwnedBox& slot, std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
+                            std::function<bool()> takesPress);
     void retire (OwnedBox& slot);
     void deleteRetiredLater();
     void deleteHiddenLater();

@@ -32,7 +32,10 @@ void OverlayStack::bringTopToFront()
         return;
 
     overlayTop->setBounds (window.getLocalBounds());
-    overlayTop->toFront (true);
+
+    // A dialog's own text field keeps the focus: were it taken to the host, typed letters would go on to the
+    // window's shortcuts.
+    overlayTop->toFront (!overlayTop->hasKeyboardFocus (true));
 }
 
 void OverlayStack::deleteAll()

@@ -21,7 +21,8 @@ public:
     bool hasOverlay() const { return overlayCount > 0; }
     juce::Component* getTop() const { return overlayTop.getComponent(); }
 
-    // Gives the top overlay the whole window and brings it in front with the focus.
+    // Gives the top overlay the whole window and brings it in front with the focus, unless the focus is already
+    // inside it.
     void bringTopToFront();
 
     // For a closing window: removes and deletes every overlay still up, without fade and without result.

@@ -197,7 +197,17 @@ void PresetFlows::showPresetBrowser()
     const auto area = parts.header.presetBarArea();
     content->setSize (area.getWidth(), juce::jmin (rowHeight * visibleRows, rowHeight * maxRowsShown) + browserPadding);
 
-    parts.callouts.openPresetBrowser (std::move (content), area.translated (0, -calloutLift));
+    // The open box blocks the display's own click; a press on the display closes the browser as that click
+    // would, and so keeps the next 220 ms free of reopening.
+    const auto pressOnDisplay = [this, flag]
+    {
+        if (!*flag || !parts.header.presetDisplay.isMouseButtonDown (true))
+            return false;
+        parts.header.releasePresetHighlights();
+        armPresetBrowserReopenGuard();
+        return true;
+    };
+    parts.callouts.openPresetBrowser (std::move (content), area.translated (0, -calloutLift), pressOnDisplay);
     parts.header.lockPresetHighlights();
     parts.modal.bringTopToFront();
 }
@@ -380,6 +390,12 @@ void PresetFlows::deletePreset (int result, const juce::String& askedPath)
     const juce::File file (resolved.isNotEmpty() ? juce::File (resolved) : juce::File());
 
     const auto gone = resolved.isEmpty() || !file.existsAsFile();
+
+    // Only a slot that still names the deleted preset moves to the default one; a slot the user switched to
+    // while the question was up keeps its live settings.
+    const auto path = activePath();
+    const auto activeNamesIt = path == askedPath || (!gone && library.resolvePresetFile (path) == resolved);
+
     const auto deletable
         = !gone && file.isAChildOf (library.getUserFolder()) && !file.isAChildOf (library.getFactoryFolder());
     if (!gone && !(deletable && file.deleteFile()))
@@ -389,6 +405,7 @@ void PresetFlows::deletePreset (int result, const juce::String& askedPath)
     }
 
     rebuildPresetList();
-    loadPreset (SlotMirror::defaultPath);
+    if (activeNamesIt)
+        loadPreset (SlotMirror::defaultPath);
     repaintWindow();
 }

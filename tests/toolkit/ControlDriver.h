@@ -144,6 +144,28 @@ public:
         release (to, mods);
     }
 
+    // Puts the system's pointer where the events say the mouse is, for the framework's code that asks where the
+    // mouse is now instead of reading the event (a modal callout box deciding what a press outside it means).
+    void placePointer (juce::Point<float> position)
+    {
+        const auto target = component.localPointToGlobal (position).roundToInt();
+        juce::Desktop::setMousePosition (target);
+        deliverMessagesUntil ([&] { return juce::Desktop::getMousePosition() == target; });
+    }
+
+    // A turn of the wheel: one notch of a mouse wheel is 50/256, as the X server's wheel buttons give it.
+    void wheel (juce::Point<float> position, float deltaY, bool smooth = false)
+    {
+        if (peer == nullptr)
+            return;
+
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        details.isSmooth = smooth;
+        time += 20;
+        peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, time, details);
+    }
+
     bool key (const juce::KeyPress& keyPress) { return peer != nullptr && peer->handleKeyPress (keyPress); }
 
     void type (const juce::String& text)

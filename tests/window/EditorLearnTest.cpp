@@ -57,3 +57,13 @@ TEST (EditorLearn, StartCollectsTheHitsIntoAProfile)
     EXPECT_FLOAT_EQ (panel.learnProgressBar.progress, 1.0f);
     EXPECT_EQ (panel.startButton.getButtonText(), "START");
 }
+
+TEST (EditorLearn, TheConfidenceRoundsHalvesAwayFromZero)
+{
+    const std::pair<float, const char*> cases[] = {
+        { 0.0f, "CONF: 0%" },   { 0.5f, "CONF: 1%" },    { 2.5f, "CONF: 3%" },
+        { 62.5f, "CONF: 63%" }, { 62.49f, "CONF: 62%" }, { 99.5f, "CONF: 100%" },
+    };
+    for (const auto& [percent, text] : cases)
+        EXPECT_EQ (AdvancedPanel::confidenceText (percent), text) << percent;
+}

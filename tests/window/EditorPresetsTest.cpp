@@ -1,4 +1,5 @@
 #include "WindowTestSupport.h"
+#include "toolkit/dialogs/Dialogs.h"
 
 using namespace window_testing;
 
@@ -123,6 +124,26 @@ TEST_F (EditorPresets, ASaveThatCannotWriteShowsItsDialogAndKeepsTheSlot)
     EXPECT_TRUE (w.processor.isSlotDirty (0));
 }
 
+TEST_F (EditorPresets, TypingANameWhileTheHostAutomatesBypassStaysTyping)
+{
+    presets.showSavePresetDialog();
+    auto* host = dynamic_cast<KorDialog::EmbeddedDialogHost*> (dialog());
+    ASSERT_NE (host, nullptr);
+    auto* content = dynamic_cast<KorDialog::PresetNameContent*> (host->getContent());
+    ASSERT_NE (content, nullptr);
+    auto& field = content->getTextField();
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+
+    // The dim fades in, and the window restacks its panels and overlays.
+    setReal (w.processor, "Bypass", 1.0f);
+    w.settle();
+    w.driver->type ("ba");
+
+    EXPECT_EQ (field.getText(), "ba");
+    EXPECT_GT (realValue (w.processor, "Bypass"), 0.5f) << "B is a letter of the name, not the bypass key";
+    EXPECT_TRUE (w.processor.isSlotAActive()) << "A is a letter of the name, not the A/B key";
+}
+
 TEST_F (EditorPresets, FactoryPresetsCannotBeDeleted)
 {
     presets.confirmDeletePreset();
@@ -137,6 +158,8 @@ TEST_F (EditorPresets, DeleteRemovesThePresetTheQuestionNamed)
     editor.getHeader().slotBButton.triggerClick();
     testing_support::pumpMessages (20);
     save ("Second");
+    setReal (w.processor, "Hold", 123.0f); // B's live settings, changed since Second was saved
+    w.settle();
     editor.getHeader().slotAButton.triggerClick();
     testing_support::pumpMessages (20);
     ASSERT_EQ (activePath(), "User/First");
@@ -147,13 +170,16 @@ TEST_F (EditorPresets, DeleteRemovesThePresetTheQuestionNamed)
     EXPECT_TRUE (showsText (*question, "Are you sure you want to permanently delete\n\"First\"?"));
 
     // While the question is shown, the A key moves the window to slot B, whose preset is Second.
-    editor.handleCommandMessage (static_cast<int> (WindowCommand::switchSlot));
+    w.driver->key (juce::KeyPress ('a', {}, 'a'));
     ASSERT_EQ (activePath(), "User/Second");
     answer ("DELETE");
+    w.settle();
 
     EXPECT_FALSE (appData.userFolder().getChildFile ("First.kor").exists());
     EXPECT_TRUE (appData.userFolder().getChildFile ("Second.kor").existsAsFile());
-    EXPECT_EQ (activePath(), "Factory/Default");
+    EXPECT_EQ (activePath(), "User/Second") << "slot B did not name the deleted preset";
+    EXPECT_FLOAT_EQ (realValue (w.processor, "Hold"), 123.0f);
+    EXPECT_EQ (display(), "Second *");
 }
 
 TEST_F (EditorPresets, DeletingAPresetRemovedOutsideThePlugInSucceedsQuietly)
@@ -183,6 +209,30 @@ TEST_F (EditorPresets, TheBrowserCannotReopenWithin220MsOfAToggleThatClosedIt)
     clock.advance (220);
     presets.togglePresetBrowser();
     EXPECT_TRUE (editor.getCallouts().isPresetBrowserOpen());
+}
+
+TEST_F (EditorPresets, AClickOnTheDisplayThatClosesTheBrowserKeepsItClosedFor220Ms)
+{
+    ManualClock clock;
+    auto& display = editor.getHeader().presetDisplay;
+    const auto open = [this] { return editor.getCallouts().isPresetBrowserOpen(); };
+
+    w.click (display);
+    ASSERT_TRUE (open());
+    testing_support::pumpMessages (250); // the framework ignores presses on a box younger than 200 ms
+
+    w.driver->placePointer (
+        editor.getLocalPoint (display.getParentComponent(), display.getBounds().getCentre()).toFloat());
+    w.click (display);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return !open(); }));
+
+    clock.advance (60);
+    w.click (display);
+    EXPECT_FALSE (open()) << "a second click within 220 ms does nothing";
+
+    clock.advance (160);
+    w.click (display);
+    EXPECT_TRUE (open());
 }
 
 TEST_F (EditorPresets, TheBrowserListsTheFactoryFolderAndItsActions)

@@ -118,17 +118,49 @@ void InteractiveSlider::resetValueFade()
 
 void InteractiveSlider::mouseDown (const juce::MouseEvent& event)
 {
-    setMouseDragSensitivity (event.mods.isShiftDown() ? fineDragPixels : dragPixels);
+    fineDrag = event.mods.isShiftDown();
+    dragStartPosition = lastDragPosition = event.position;
+    dragOffset = {};
+    dragStartProportion = valueToProportionOfLength (getValue());
+
+    setMouseDragSensitivity (fineDrag ? fineDragPixels : dragPixels);
     juce::Slider::mouseDown (event);
     resetValueFade();
 }
 
 void InteractiveSlider::mouseDrag (const juce::MouseEvent& event)
 {
-    setMouseDragSensitivity (event.mods.isShiftDown() ? fineDragPixels : dragPixels);
+    const auto fine = event.mods.isShiftDown();
+    setMouseDragSensitivity (fine ? fineDragPixels : dragPixels);
+
+    // The value the knob has was reached at the previous position; the travel from there counts at the new
+    // sensitivity.
+    if (fine != fineDrag)
+    {
+        fineDrag = fine;
+        rebaseDrag (lastDragPosition);
+    }
+    lastDragPosition = event.position;
 
     if (isEnabled())
-        juce::Slider::mouseDrag (event);
+        juce::Slider::mouseDrag (event.withNewPosition (event.position + dragOffset));
+}
+
+void InteractiveSlider::rebaseDrag (juce::Point<float> position)
+{
+    const auto style = getSliderStyle();
+    const auto horizontal = style == RotaryHorizontalDrag || style == RotaryHorizontalVerticalDrag;
+    if (!horizontal && style != RotaryVerticalDrag)
+        return; // the other styles follow the mouse's position, not its travel
+
+    // The travel the slider measures from the mouse-down point, and the travel that, at the new sensitivity,
+    // lands on the value the knob has now.
+    const auto measured = (horizontal ? position.x - dragStartPosition.x : 0.0f)
+                          + (style != RotaryHorizontalDrag ? dragStartPosition.y - position.y : 0.0f);
+    const auto wanted = (valueToProportionOfLength (getValue()) - dragStartProportion) * getMouseDragSensitivity();
+    const auto correction = static_cast<float> (wanted) - measured;
+
+    dragOffset = horizontal ? juce::Point<float> { correction, 0.0f } : juce::Point<float> { 0.0f, -correction };
 }
 
 void InteractiveSlider::mouseUp (const juce::MouseEvent& event)

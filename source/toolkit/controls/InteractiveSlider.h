@@ -101,6 +101,7 @@ public:
 
 private:
     double scaleForDisplay() const;
+    void rebaseDrag (juce::Point<float> position);
     void openInlineEditor();
     void applyTypedValue();
     void finishInlineEdit();
@@ -115,6 +116,12 @@ private:
     bool fixedValueFont = false;
     double valueBeforeEdit = 0.0;
     bool editApplied = false;
+
+    // The slider measures a drag from where the mouse went down. When Shift changes during the drag, the
+    // events it is given are moved by dragOffset so that the value goes on from where it is.
+    juce::Point<float> dragStartPosition, lastDragPosition, dragOffset;
+    double dragStartProportion = 0.0;
+    bool fineDrag = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InteractiveSlider)
 };

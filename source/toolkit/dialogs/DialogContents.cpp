@@ -94,6 +94,15 @@ void KorModalContent::paint (juce::Graphics& g)
     PanelRenderer::drawPanel (g, getLocalBounds().toFloat(), style);
 }
 
+bool KorDialogTextEditor::keyPressed (const juce::KeyPress& key)
+{
+    // The framework's editor would keep Escape to itself; passed on, it reaches the dialog's host.
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    return juce::TextEditor::keyPressed (key);
+}
+
 void KorDialogTextEditor::returnPressed()
 {
     if (onReturn)

@@ -29,12 +29,14 @@ private:
     KorDialogLookAndFeel dialogLook;
 };
 
-// A dialog's text field: Return runs onReturn when one is set, instead of the editor's own handling.
+// A dialog's text field: Return runs onReturn when one is set, instead of the editor's own handling. Escape is
+// left to the dialog, which answers it with cancel.
 class KorDialogTextEditor : public juce::TextEditor
 {
 public:
     std::function<void()> onReturn;
 
+    bool keyPressed (const juce::KeyPress&) override;
     void returnPressed() override;
 };
 

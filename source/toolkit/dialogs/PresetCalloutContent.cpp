@@ -126,11 +126,10 @@ void HoverListBox::mouseExit (const juce::MouseEvent&)
 
 void HoverListBox::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    // A trackpad's wheel over the rows has already scrolled the viewport.
-    if (wheel.isSmooth)
-        if (auto* content = getViewport()->getViewedComponent())
-            if (event.eventComponent == content || content->isParentOf (event.eventComponent))
-                return;
+    // A wheel over the rows reaches this box only because it listens to them, after the viewport has scrolled.
+    if (auto* content = getViewport()->getViewedComponent())
+        if (event.eventComponent == content || content->isParentOf (event.eventComponent))
+            return;
 
     auto used = false;
 

@@ -294,3 +294,24 @@ TEST (InteractiveSlider, ShiftDragsEightTimesFiner)
     EXPECT_NEAR (coarse->getValue(), 0.1, 1.0e-9);
     EXPECT_NEAR (fine->getValue(), 0.0125, 1.0e-9);
 }
+
+TEST (InteractiveSlider, ShiftChangedDuringADragMovesOnFromTheValueReached)
+{
+    auto knob = makeKnob ({ 0.0, 1000.0 });
+    ControlDriver driver { *knob };
+    const auto held = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto fine = held.withFlags (juce::ModifierKeys::shiftModifier);
+
+    driver.move ({ 48.0f, 80.0f });
+    driver.press ({ 48.0f, 80.0f }, held);
+    for (int y = 75; y >= 30; y -= 5)
+        driver.press ({ 48.0f, (float) y }, held);
+    ASSERT_NEAR (knob->getValue(), 100.0, 1.0e-9); // 50 of the 500 pixels of the whole range
+
+    // One pixel with Shift is a 4000th of the range; ten more without it, a 50th.
+    driver.press ({ 48.0f, 29.0f }, fine);
+    EXPECT_NEAR (knob->getValue(), 100.25, 1.0e-9);
+    driver.press ({ 48.0f, 19.0f }, held);
+    EXPECT_NEAR (knob->getValue(), 120.25, 1.0e-9);
+    driver.release ({ 48.0f, 19.0f });
+}

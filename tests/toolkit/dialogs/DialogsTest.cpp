@@ -298,14 +298,19 @@ TEST_F (PresetNameTest, ReturnInTheFieldSavesWhatWasTypedUntrimmed)
     EXPECT_EQ (texts, (std::vector<juce::String> { " Kick 2 " }));
 }
 
-TEST_F (PresetNameTest, EscapeCancelsWithTheTextTypedSoFar)
+TEST_F (PresetNameTest, EscapeInTheFieldCancelsWithTheTextTypedSoFar)
 {
+    ControlDriver driver (window);
+    ASSERT_TRUE (driver.hasPeer());
     open ("Snare");
-    content->getTextField().insertTextAtCaret ("Snare Tight");
-    window.hosts().at (0)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (content->getTextField().hasKeyboardFocus (false));
+
+    driver.type ("Snare Tight");
+    driver.key (juce::KeyPress (juce::KeyPress::escapeKey));
 
     EXPECT_EQ (results, (std::vector<int> { 0 }));
-    EXPECT_EQ (texts.at (0), "Snare Tight") << "the field opens with its whole text selected, so typing replaces it";
+    ASSERT_EQ (texts.size(), 1u);
+    EXPECT_EQ (texts[0], "Snare Tight") << "the field opens with its whole text selected, so typing replaces it";
 }
 
 TEST_F (PresetNameTest, SaveTwiceInOneTurnDeliversOneResult)

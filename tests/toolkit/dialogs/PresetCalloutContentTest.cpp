@@ -198,6 +198,44 @@ TEST_F (PresetBrowserTest, TheCurrentPresetKeepsItsDarkRowUnderTheMouse)
     EXPECT_EQ (content->getList().getHoverRow(), -1);
 }
 
+TEST_F (PresetBrowserTest, AWheelTurnOverTheRowsScrollsAsFarAsInAPlainListBox)
+{
+    struct BlankRows : juce::ListBoxModel
+    {
+        int getNumRows() override { return rows; }
+        void paintListBoxItem (int, juce::Graphics&, int, int, bool) override { }
+        int rows = 0;
+    } model;
+
+    for (const auto smooth : { false, true })
+    {
+        SCOPED_TRACE (smooth ? "smooth" : "notch");
+        auto content = make (browserRows ({ { "Factory", 40 } }));
+        model.rows = (int) content->getShownRows().size();
+        const auto where = rowCentre (*content, 3);
+        {
+            ControlDriver driver (*content);
+            driver.wheel (where, -50.0f / 256.0f, smooth);
+        }
+
+        // The same rows in the framework's own list box, the same size and at the same place.
+        juce::Component holder;
+        holder.setSize (content->getWidth(), content->getHeight());
+        juce::ListBox plain ({}, &model);
+        plain.setRowHeight (rowHeight);
+        plain.getViewport()->setSingleStepSizes (20, rowHeight);
+        holder.addAndMakeVisible (plain);
+        plain.setBounds (content->getList().getBounds());
+        {
+            ControlDriver driver (holder);
+            driver.wheel (where, -50.0f / 256.0f, smooth);
+        }
+
+        EXPECT_GT (plain.getViewport()->getViewPositionY(), 0);
+        EXPECT_EQ (content->getList().getViewport()->getViewPositionY(), plain.getViewport()->getViewPositionY());
+    }
+}
+
 TEST_F (PresetBrowserTest, AFailedFactoryUpdateShowsANoticeAboveTheList)
 {
     auto& failed = korvel::state::factoryPresetsUpdateFailed();
