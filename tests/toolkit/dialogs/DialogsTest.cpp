@@ -167,7 +167,9 @@ TEST_F (DialogsTest, AnAnswerMayOpenTheNextDialogAboveTheFadingOne)
                             });
     fade (250);
     auto* first = window.hosts().at (0);
-    window.topContent<ConfirmContent>()->getConfirmButton().onClick();
+    auto* confirm = window.topContent<ConfirmContent>();
+    ASSERT_NE (confirm, nullptr);
+    confirm->getConfirmButton().onClick();
 
     ASSERT_EQ (window.hosts().size(), 2u);
     EXPECT_EQ (results, (std::vector<int> { 1 }));
