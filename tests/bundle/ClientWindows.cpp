@@ -22,10 +22,10 @@ bool belongsTo (Display* display, Window window, pid_t pid)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     const auto atom = XInternAtom (display, "_NET_WM_PID", False);
-    const bool read = XGetWindowProperty (display, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                                          &after, &data)
-                          == Success
-                      && data != nullptr && format == 32 && count == 1;
+    const bool read
+        = XGetWindowProperty (display, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+              == Success
+          && data != nullptr && format == 32 && count == 1;
     const bool ours = read && static_cast<pid_t> (*reinterpret_cast<unsigned long*> (data)) == pid;
     if (data != nullptr)
         XFree (data);

@@ -84,8 +84,7 @@ TEST (HostWindow, ClosingItEndsTheHostWithExitCodeZero)
 
     unsigned long window = 0;
     for (const auto deadline = std::chrono::steady_clock::now() + 60s;
-         window == 0 && std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for (100ms))
+         window == 0 && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for (100ms))
         window = client_windows::findClosableWindow (host);
     if (window != 0)
     {
