@@ -16,3 +16,18 @@ function(murl_own_warnings)
         endif()
     endforeach()
 endfunction()
+
+# JUCE's sources keep their own warnings, with one exception: the VST3 SDK inside JUCE spells its four-character
+# codes as multi-character constants, which GCC warns of by default in every build of the sources that take in its
+# headers. Given the target that compiles them; the module that holds them differs between JUCE versions.
+function(murl_quiet_vst3_sdk target)
+    if(MSVC)
+        return()
+    endif()
+    set(modules "${MURL_JUCE_DIR}/modules")
+    set_property(SOURCE
+            "${modules}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp"
+            "${modules}/juce_audio_processors/juce_audio_processors.cpp"
+            "${modules}/juce_audio_processors_headless/juce_audio_processors_headless.cpp"
+        TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -Wno-multichar)
+endfunction()

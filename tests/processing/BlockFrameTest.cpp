@@ -99,9 +99,15 @@ TEST_P (LatencyAfterPrepare, IsReportedBeforePrepareReturns)
     EXPECT_EQ (processor.getLatencyInForce(), GetParam().expected);
 }
 
+std::string latencyName (const testing::TestParamInfo<LatencyCase>& test)
+{
+    return std::to_string ((int) test.param.sampleRate) + "Hz" + (test.param.mixing ? "Mixing" : "Live");
+}
+
 INSTANTIATE_TEST_SUITE_P (RatesAndEngines, LatencyAfterPrepare,
                           testing::Values (LatencyCase { 48000.0, true, 576 }, LatencyCase { 44100.0, true, 529 },
-                                           LatencyCase { 96000.0, true, 1152 }, LatencyCase { 48000.0, false, 0 }));
+                                           LatencyCase { 96000.0, true, 1152 }, LatencyCase { 48000.0, false, 0 }),
+                          latencyName);
 
 TEST (BlockFrame, ASecondPrepareAtTheSameRateTellsTheHostNothingNew)
 {

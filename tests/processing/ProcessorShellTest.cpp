@@ -154,12 +154,20 @@ TEST_P (TailLength, AddsTheGateHoldItsReleaseAndTheHold)
     EXPECT_NEAR (processor.getTailLengthSeconds(), GetParam().expectedSeconds, 1e-6);
 }
 
+std::string tailName (const testing::TestParamInfo<TailCase>& test)
+{
+    const char* modes[] = { "Basic", "Kick", "Snare", "Toms" };
+    return "Tail" + std::to_string ((int) test.param.tailMs) + "ms" + modes[test.param.mode] + "Hold"
+           + std::to_string ((int) test.param.holdMs) + "ms";
+}
+
 INSTANTIATE_TEST_SUITE_P (TailModeAndHold, TailLength,
                           testing::Values (TailCase { 100.0f, 0, 50.0f, (52.0 + 67.0 + 50.0) * 0.001 },
                                            TailCase { 100.0f, 1, 50.0f, (52.0 + 48.8 + 50.0) * 0.001 },
                                            TailCase { 100.0f, 3, 0.0f, (52.0 + 90.4) * 0.001 },
                                            TailCase { 5.0f, 2, 0.0f, (1.0 + 4.0) * 0.001 },
-                                           TailCase { 30.0f, 0, 500.0f, (6.0 + 24.0 + 500.0) * 0.001 }));
+                                           TailCase { 30.0f, 0, 500.0f, (6.0 + 24.0 + 500.0) * 0.001 }),
+                          tailName);
 
 TEST (ProcessorShell, CutKnobShowsTheNewEngineSplitOnlyWhileThatEngineRuns)
 {

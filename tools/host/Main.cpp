@@ -121,11 +121,11 @@ int run (const juce::StringArray& args)
 
     murlhost::LoopPlayer player (plugin, input.samples, input.sampleRate);
     std::cout << "murl-host: " << player.start() << "; close the window to quit" << std::endl;
-    {
-        HostWindow window (editor.get());
-        juce::MessageManager::getInstance()->runDispatchLoop();
-        player.stop();
-    }
+    HostWindow window (editor.get());
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    player.stop();
+    // As a host does: the plug-in's view leaves the window and is deleted while the window that held it still stands.
+    window.clearContentComponent();
     editor.reset();
     return 0;
 }

@@ -175,7 +175,12 @@ TEST_P (SharedSplit, NullsAgainstThePlainFilters)
     EXPECT_LT (worst, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P (FirAndStateVariable, SharedSplit, testing::Values (true, false));
+namespace
+{
+std::string splitName (const testing::TestParamInfo<bool>& test) { return test.param ? "Fir" : "StateVariable"; }
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (FirAndStateVariable, SharedSplit, testing::Values (true, false), splitName);
 
 TEST (EngineBandSplit, BeforeAnyKernelTheFirLowBandIsThe64SampleDelayedInput)
 {

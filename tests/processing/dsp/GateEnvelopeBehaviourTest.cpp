@@ -101,8 +101,13 @@ TEST_P (GateEnvelopeTimes, AttackHoldTailAndFloorComeAtTheirTimesAndLevels)
     EXPECT_NEAR (gainAt (fall + hold + harness.samples (10.0 * c.releaseMs)), floorGain, 0.0005f);
 }
 
+std::string tailName (const testing::TestParamInfo<TailCase>& test)
+{
+    return "Tail" + std::to_string ((int) test.param.tailMs) + "ms";
+}
+
 INSTANTIATE_TEST_SUITE_P (BasicLive, GateEnvelopeTimes,
-                          testing::Values (TailCase { 5.0f, 1.0f, 4.0f }, TailCase { 100.0f, 52.0f, 67.0f }));
+                          testing::Values (TailCase { 5.0f, 1.0f, 4.0f }, TailCase { 100.0f, 52.0f, 67.0f }), tailName);
 
 TEST (GateEnvelope, AReductionOfZeroDecibelsNeverAttenuatesAndTheLowestShutsCompletely)
 {

@@ -43,6 +43,12 @@ struct OwnDrumCase
 class MixingOwnDrum : public testing::TestWithParam<OwnDrumCase>
 {
 };
+
+std::string modeName (const testing::TestParamInfo<OwnDrumCase>& test)
+{
+    const char* modes[] = { "Basic", "Kick", "Snare", "Toms" };
+    return modes[test.param.mode];
+}
 } // namespace
 
 // With the NEW engines on, as they are by default, the drum of the mode passes nearly whole in its first 20 ms; a loud
@@ -69,7 +75,8 @@ TEST_P (MixingOwnDrum, OpensOnItsDrumAndStaysShutOnHighNoise)
 
 INSTANTIATE_TEST_SUITE_P (KickSnareToms, MixingOwnDrum,
                           testing::Values (OwnDrumCase { 1, synth::Hit::kick }, OwnDrumCase { 2, synth::Hit::snare },
-                                           OwnDrumCase { 3, synth::Hit::tom }));
+                                           OwnDrumCase { 3, synth::Hit::tom }),
+                          modeName);
 
 // The gate opens before the hit reaches the delayed output, so its first milliseconds come out as they went in,
 // exactly the reported latency later.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -15,6 +16,17 @@ struct ParseCase
 };
 
 void PrintTo (const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+// The typed text spelt in letters and digits, as a test name must be.
+std::string caseName (const testing::TestParamInfo<ParseCase>& test)
+{
+    const std::map<char, std::string> words { { ' ', "_" },     { '-', "Minus" }, { '+', "Plus" },
+                                              { '.', "Point" }, { ',', "Comma" }, { '%', "Percent" } };
+    std::string name;
+    for (const char* c = test.param.text; *c != 0; ++c)
+        name += words.count (*c) != 0 ? words.at (*c) : std::string (1, *c);
+    return name.empty() ? "Empty" : name;
+}
 
 class ParseParameterValueText : public testing::TestWithParam<ParseCase>
 {
@@ -32,18 +44,20 @@ INSTANTIATE_TEST_SUITE_P (Units, ParseParameterValueText,
                                            ParseCase { "1200hz", 1200.0f }, ParseCase { "3.7 sec", 3.7f },
                                            ParseCase { "3.7s", 3.7f }, ParseCase { "2x", 2.0f },
                                            ParseCase { "20 ms", 20.0f }, ParseCase { "50 %", 50.0f },
-                                           ParseCase { "+3", 3.0f }));
+                                           ParseCase { "+3", 3.0f }),
+                          caseName);
 
 // Six significant digits survive the kilohertz step; a million is written with an exponent and then refused.
 INSTANTIATE_TEST_SUITE_P (KiloHertz, ParseParameterValueText,
-                          testing::Values (ParseCase { "1.2345678 kHz", 1234.57f }, ParseCase { "1000 kHz", 0.0f }));
+                          testing::Values (ParseCase { "1.2345678 kHz", 1234.57f }, ParseCase { "1000 kHz", 0.0f }),
+                          caseName);
 
 INSTANTIATE_TEST_SUITE_P (Unreadable, ParseParameterValueText,
                           testing::Values (ParseCase { "1,5", 0.0f }, ParseCase { "1.2.3", 0.0f },
                                            ParseCase { "1e3", 0.0f }, ParseCase { "abc", 0.0f },
                                            ParseCase { "--3", 0.0f }, ParseCase { "3-", 0.0f }, ParseCase { "", 0.0f },
-                                           ParseCase { "-", 0.0f }, ParseCase { "+.", 0.0f },
-                                           ParseCase { "dB", 0.0f }));
+                                           ParseCase { "-", 0.0f }, ParseCase { "+.", 0.0f }, ParseCase { "dB", 0.0f }),
+                          caseName);
 
 // Compared exactly: infinity lies one step above the largest float, close enough for a loose float comparison.
 TEST (ParameterText, NumbersBeyondTheFloatRangeStopAtItsEnds)

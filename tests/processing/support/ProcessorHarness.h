@@ -55,7 +55,10 @@ inline juce::AudioBuffer<float> steps (int channels, std::initializer_list<std::
     int total = 0;
     for (auto [length, level] : pieces)
         total += length;
-    juce::AudioBuffer<float> buffer (channels, total);
+    // Built empty and then sized: from the sizing constructor, GCC follows JUCE 8.0.12's path for a failed
+    // allocation into the writes below and warns of a null dereference.
+    juce::AudioBuffer<float> buffer;
+    buffer.setSize (channels, total);
     int at = 0;
     for (auto [length, level] : pieces)
     {

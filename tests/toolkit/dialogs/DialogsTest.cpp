@@ -103,12 +103,19 @@ TEST_P (ReturnKey, AnswersOneForContentsThatAcceptItAndForAnyWithCtrl)
     EXPECT_EQ (results, GetParam().answered ? std::vector<int> { 1 } : std::vector<int> {});
 }
 
+std::string returnName (const testing::TestParamInfo<ReturnCase>& test)
+{
+    const char* kinds[] = { "Accepting", "Refusing", "Plain" };
+    return kinds[(int) test.param.content] + std::string (test.param.ctrl ? "WithCtrl" : "");
+}
+
 INSTANTIATE_TEST_SUITE_P (Contents, ReturnKey,
                           testing::Values (ReturnCase { ContentKind::accepting, false, true },
                                            ReturnCase { ContentKind::refusing, false, false },
                                            ReturnCase { ContentKind::refusing, true, true },
                                            ReturnCase { ContentKind::plain, false, false },
-                                           ReturnCase { ContentKind::plain, true, true }));
+                                           ReturnCase { ContentKind::plain, true, true }),
+                          returnName);
 
 TEST_F (DialogsTest, ASecondDialogTakesTheBackdropAtItsLevelAndTheLastOneFadesItOut)
 {
@@ -160,7 +167,9 @@ TEST_F (DialogsTest, AnAnswerMayOpenTheNextDialogAboveTheFadingOne)
                             });
     fade (250);
     auto* first = window.hosts().at (0);
-    window.topContent<ConfirmContent>()->getConfirmButton().onClick();
+    auto* confirm = window.topContent<ConfirmContent>();
+    ASSERT_NE (confirm, nullptr);
+    confirm->getConfirmButton().onClick();
 
     ASSERT_EQ (window.hosts().size(), 2u);
     EXPECT_EQ (results, (std::vector<int> { 1 }));
@@ -191,10 +200,16 @@ TEST_P (ConfirmButtons, ShowTheTextsInCapitalsAndASingleButtonCentred)
                juce::Rectangle<int> (GetParam().confirmX, content.getHeight() - 54, 128, 32));
 }
 
+std::string buttonsName (const testing::TestParamInfo<ButtonCase>& test)
+{
+    return test.param.confirmShown.toStdString() + (test.param.cancelShown ? "AndCancel" : "Alone");
+}
+
 INSTANTIATE_TEST_SUITE_P (Texts, ConfirmButtons,
                           testing::Values (ButtonCase { "delete", "cancel", "DELETE", true, 102 },
                                            ButtonCase { "", "", "OK", false, 176 },
-                                           ButtonCase { "Retry", "", "RETRY", false, 176 }));
+                                           ButtonCase { "Retry", "", "RETRY", false, 176 }),
+                          buttonsName);
 
 TEST_F (DialogsTest, TheMessageBoxGrowsWithItsMessageUpToAMaximumAndThenScrolls)
 {

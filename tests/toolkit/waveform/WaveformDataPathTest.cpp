@@ -242,13 +242,22 @@ TEST_P (WindowLength, FollowsGraphSpeedWithinTheHistory)
                GetParam().samples);
 }
 
+std::string windowName (const testing::TestParamInfo<WindowCase>& test)
+{
+    const auto speed = std::to_string ((int) test.param.graphSpdMs) + "ms";
+    if (test.param.sampleRate <= 0.0)
+        return speed + "Unprepared";
+    return speed + "At" + std::to_string ((int) test.param.sampleRate) + "Hz";
+}
+
 INSTANTIATE_TEST_SUITE_P (Rates, WindowLength,
                           testing::Values (WindowCase { 5000.0f, 48000.0, 240000 },
                                            WindowCase { 100.0f, 44100.0, 4410 },
                                            WindowCase { 30000.0f, 48000.0, 1440000 },
                                            WindowCase { 30000.0f, 96000.0, 1440000 }, // 15 s, not 30
                                            WindowCase { 50.0f, 48000.0, 4800 },       // GRAPH SPD starts at 100 ms
-                                           WindowCase { 5000.0f, 0.0, 5 }));          // unprepared: 1 Hz
+                                           WindowCase { 5000.0f, 0.0, 5 }),           // unprepared: 1 Hz
+                          windowName);
 
 TEST_F (WaveformDataPathTest, AnIdleDisplayTicksTwentyTimesASecondAndRepaintsEveryFourthTick)
 {

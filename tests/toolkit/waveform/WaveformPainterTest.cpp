@@ -119,11 +119,11 @@ TEST_F (WaveformPicture, AThresholdOfZeroPutsTheBandAtTheTopOfThePlot)
 
 struct SmoothingCase
 {
+    const char* name;
     std::vector<float> series;
     float amount;
     std::vector<float> expected;
 };
-
 class SeriesSmoothing : public testing::TestWithParam<SmoothingCase>
 {
 };
@@ -144,12 +144,16 @@ TEST_P (SeriesSmoothing, PullsInteriorPointsTowardsTheirNeighbours)
     }
 }
 
+std::string smoothingName (const testing::TestParamInfo<SmoothingCase>& test) { return test.param.name; }
+
 INSTANTIATE_TEST_SUITE_P (
     Cases, SeriesSmoothing,
-    testing::Values (SmoothingCase { { -40.0f, -20.0f, -40.0f }, 1.0f, { -40.0f, -30.0f, -40.0f } },
-                     SmoothingCase { { -40.0f, -20.0f, -40.0f }, 0.5f, { -40.0f, -25.0f, -40.0f } },
-                     SmoothingCase { { -40.0f, -20.0f, -40.0f }, 3.0f, { -40.0f, -30.0f, -40.0f } }, // at most 1
-                     SmoothingCase { { -40.0f, -20.0f, NAN, -20.0f }, 1.0f, { -40.0f, -20.0f, NAN, -20.0f } },
-                     SmoothingCase { { -40.0f, -20.0f }, 1.0f, { -40.0f, -20.0f } },
-                     SmoothingCase { { -40.0f, -20.0f, -40.0f }, 0.0f, { -40.0f, -20.0f, -40.0f } }));
+    testing::Values (
+        SmoothingCase { "WholeAmount", { -40.0f, -20.0f, -40.0f }, 1.0f, { -40.0f, -30.0f, -40.0f } },
+        SmoothingCase { "HalfAmount", { -40.0f, -20.0f, -40.0f }, 0.5f, { -40.0f, -25.0f, -40.0f } },
+        SmoothingCase { "AmountAboveOne", { -40.0f, -20.0f, -40.0f }, 3.0f, { -40.0f, -30.0f, -40.0f } }, // at most 1
+        SmoothingCase { "BesideAGap", { -40.0f, -20.0f, NAN, -20.0f }, 1.0f, { -40.0f, -20.0f, NAN, -20.0f } },
+        SmoothingCase { "TwoPoints", { -40.0f, -20.0f }, 1.0f, { -40.0f, -20.0f } },
+        SmoothingCase { "NoAmount", { -40.0f, -20.0f, -40.0f }, 0.0f, { -40.0f, -20.0f, -40.0f } }),
+    smoothingName);
 } // namespace

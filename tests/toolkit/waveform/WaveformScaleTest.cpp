@@ -26,12 +26,20 @@ TEST_P (DbToHeight, PlacesTheDecibelsOnTheSharedScale)
     EXPECT_NEAR (dbToWaveformY (GetParam().dB, top, bottom), GetParam().y, 1.0e-3f);
 }
 
+std::string heightName (const testing::TestParamInfo<HeightCase>& test)
+{
+    const auto dB = test.param.dB;
+    const auto size = std::isinf (dB) ? std::string ("Infinity") : std::to_string ((int) std::abs (dB)) + "dB";
+    return (dB > 0.0f ? "Plus" : dB < 0.0f ? "Minus" : "") + size;
+}
+
 INSTANTIATE_TEST_SUITE_P (
     WindowLayout, DbToHeight,
     testing::Values (HeightCase { 0.0f, top }, HeightCase { 6.0f, top }, // above 0 dB stays at the top
                      HeightCase { -6.0f, top + 0.3f * 0.7f * span }, HeightCase { -20.0f, top + 0.7f * span },
                      HeightCase { -40.0f, top + 0.7f * span + 0.5f * 0.3f * span }, HeightCase { -60.0f, bottom },
-                     HeightCase { -90.0f, bottom }, HeightCase { -INFINITY, bottom }));
+                     HeightCase { -90.0f, bottom }, HeightCase { -INFINITY, bottom }),
+    heightName);
 
 TEST (WaveformScale, HeightAndDecibelsAreInverseOverTheWholeRange)
 {
