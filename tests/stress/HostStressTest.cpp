@@ -20,7 +20,8 @@
 // Several instances played the way careless hosts play them: every block length from empty to far past the
 // announced size, mono and stereo, prepared again at other rates, every parameter automated from the audio thread,
 // while the message thread saves and restores state and opens and closes the window. The run is seeded and
-// bounded by counts, never by time; the threads' interleaving differs from run to run, the work does not.
+// bounded by counts, never by time; the threads' interleaving differs from run to run, and so does how many blocks
+// carry automation, which arrives at a host's pace.
 namespace
 {
 constexpr std::uint32_t seed = 0x4d55524cu;
@@ -43,6 +44,8 @@ constexpr RunSize runSize { .blocksPerRound = 60, .actionsPerRound = 16, .window
 #else
 constexpr RunSize runSize { .blocksPerRound = 120, .actionsPerRound = 16, .windowsOnScreen = true };
 #endif
+// A 128-sample block at 48 kHz: the shortest time between two automated blocks of one instance.
+constexpr auto automationInterval = std::chrono::microseconds (2667);
 constexpr float loudestInput = 2.0f; // +6 dBFS: rough hosts and hot tracks go past full scale
 
 // The loudest the output may be: the loudest input through the widest In and Out, with 12 dB to spare for filter
@@ -218,12 +221,22 @@ private:
         std::bernoulli_distribution automate (0.3);
         std::bernoulli_distribution hostBypass (0.05);
 
+        auto nextAutomation = std::chrono::steady_clock::now();
+
         for (int block = 0; (block < runSize.blocksPerRound || messageThreadActing.load()) && !fault.found; ++block)
         {
-            // Automation arrives from the audio thread, as in hosts that apply it sample-accurately.
-            for (auto* parameter : parameters)
-                if (automate (random))
-                    parameter->setValueNotifyingHost (anywhere (random));
+            // Automation arrives from the audio thread, as in hosts that apply it sample-accurately, but no faster
+            // than a host's blocks come in real time. Each change off the message thread makes an open window's
+            // attachments post a message, and the framework's message loop on Linux delivers posted messages until
+            // none is left: flooded by a thread that plays blocks as fast as it can, it would never return to the
+            // test's own loop.
+            if (const auto now = std::chrono::steady_clock::now(); now >= nextAutomation)
+            {
+                nextAutomation = now + automationInterval;
+                for (auto* parameter : parameters)
+                    if (automate (random))
+                        parameter->setValueNotifyingHost (anywhere (random));
+            }
 
             const auto length = roughBlockLength (random, announced);
             juce::AudioBuffer<float> view (storage.getArrayOfWritePointers(), channels, length);
