@@ -359,11 +359,24 @@ TEST (HostileInput, DamagedManifestsTouchNothingButTheShippedPresets)
     for (const auto& preset : getShippedPresets())
         shippedManifest << preset.relativePath << "\n";
 
+    // A thousand lines each 500 folders deep, just short of the longest line read, and one line a megabyte long:
+    // either froze the plug-in as it loaded, the walk up the folders costing far more than the line's length.
+    std::string deepLine = "Factory/", longLine = "Factory/", deepLines;
+    for (int i = 0; i < 500; ++i)
+        deepLine += "a/";
+    for (int i = 0; i < 500000; ++i)
+        longLine += "a/";
+    for (int i = 0; i < 1000; ++i)
+        deepLines += deepLine + "x.kor\n";
+    longLine += "x.kor\n";
+
     const struct
     {
         const char* what;
         std::string bytes;
     } cases[] = {
+        { "lines deep in folders", deepLines },
+        { "a line longer than any shipped path", longLine },
         { "endless recursion in the parent test", "\xe4\x2f\x72" },
         { "a negative size in the path split", "\xef\x63\xaf\x6f" },
         { "an over-read when trimming", "\xc9\xea" },
