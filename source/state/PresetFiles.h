@@ -13,6 +13,9 @@ namespace korvel::state
 // (a leading "~") or absolute paths. Empty components and "." are skipped; a ".." anywhere gives the empty file.
 juce::File childWithin (const juce::File& folder, const juce::String& relativePath);
 
+// What juce::File::isAChildOf answers, in time in proportion to the path's length.
+bool isInsideFolder (const juce::File& file, const juce::File& folder);
+
 enum class WriteOutcome
 {
     written,

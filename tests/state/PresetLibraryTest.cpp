@@ -55,6 +55,12 @@ TEST_F (PresetLibrary, IdentifiersResolveInsideTheRootOnly)
 
     EXPECT_TRUE (juce::File (library().resolvePresetFile ("Factory/Missing")).isAChildOf (root()));
     EXPECT_FALSE (load ("Factory/Missing"));
+
+    // A host state can hand over an identifier of any length; it resolves as a short one does, and ends.
+    const auto slashes = juce::String::repeatedString ("/", 100000);
+    EXPECT_EQ (library().resolvePresetFile (slashes + "Factory" + slashes + "Default"), defaultFile);
+    const auto deep = juce::String::repeatedString ("a/", 200000);
+    EXPECT_EQ (library().resolvePresetFile (deep + "x"), root().getFullPathName() + "/" + deep + "x.kor");
 }
 
 TEST_F (PresetLibrary, ABareNamePrefersTheUserFolder)
