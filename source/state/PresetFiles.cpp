@@ -7,6 +7,7 @@
 
 #if !JUCE_WINDOWS
 #include <dirent.h>
+#include <sys/stat.h>
 #endif
 
 namespace korvel::state
@@ -152,5 +153,21 @@ juce::StringArray readFolderNames (const juce::File& folder)
 #endif
 
     return names;
+}
+
+FolderIdentity folderIdentity (const juce::File& folder)
+{
+#if JUCE_WINDOWS
+    return { 0, folder.getFileIdentifier() };
+#else
+    struct stat info
+    {
+    };
+
+    if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    return { (juce::uint64) info.st_dev, (juce::uint64) info.st_ino };
+#endif
 }
 } // namespace korvel::state

@@ -41,4 +41,14 @@ bool ensureParentFolder (const juce::File& file);
 // The names of the files and folders in a folder, unsorted, without "." and "..". Names come from other systems
 // with the files, so each is checked as strict UTF-8 before it becomes text, and one that fails is left out.
 juce::StringArray readFolderNames (const juce::File& folder);
+
+// What tells one folder from another, links followed: on POSIX the device and the inode, since an inode number
+// alone is unique only within its file system. Equal for two folders that cannot be read.
+struct FolderIdentity
+{
+    juce::uint64 device = 0, node = 0;
+    bool operator== (const FolderIdentity&) const = default;
+};
+
+FolderIdentity folderIdentity (const juce::File& folder);
 } // namespace korvel::state

@@ -97,7 +97,7 @@ PresetResult failure (int code, const char* message) { return { code, message };
 // is entered only when no other link was followed on the way there and it is not one of the folders the walk is
 // already inside, so a link that points back up lists nothing twice and a chain of links ends.
 void collectPresetFiles (const juce::File& folder, const juce::String& relative, bool followedLink,
-                         std::vector<juce::uint64>& foldersOnPath, juce::StringArray& found)
+                         std::vector<FolderIdentity>& foldersOnPath, juce::StringArray& found)
 {
     for (const auto& name : readFolderNames (folder))
     {
@@ -107,7 +107,7 @@ void collectPresetFiles (const juce::File& folder, const juce::String& relative,
         if (entry.isDirectory())
         {
             const bool isLink = entry.isSymbolicLink();
-            const auto identity = entry.getFileIdentifier();
+            const auto identity = folderIdentity (entry);
 
             if ((isLink && followedLink)
                 || std::find (foldersOnPath.begin(), foldersOnPath.end(), identity) != foldersOnPath.end())
@@ -244,7 +244,7 @@ juce::StringArray PresetLibrary::listPresetIds() const
         return ids;
 
     juce::StringArray paths;
-    std::vector<juce::uint64> foldersOnPath { presetsRoot.getFileIdentifier() };
+    std::vector<FolderIdentity> foldersOnPath { folderIdentity (presetsRoot) };
     collectPresetFiles (presetsRoot, {}, false, foldersOnPath, paths);
 
     for (const auto& path : paths)

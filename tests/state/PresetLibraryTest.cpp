@@ -159,6 +159,26 @@ TEST_F (PresetLibrary, ListsEachPresetOnceUnderAnIdentifierOfItsOwnFile)
         EXPECT_TRUE (juce::File (library().resolvePresetFile (id)).existsAsFile()) << id;
 }
 
+// Inode numbers repeat from one file system to the next: the root folder of each is commonly 1, as are /dev and
+// the shared-memory file system mounted on /dev/shm. A folder must not be taken for one on the path by its number.
+TEST_F (PresetLibrary, AFolderOnAnotherFileSystemIsListed)
+{
+    struct stat devices
+    {
+    }, shared {};
+    if (::stat ("/dev", &devices) != 0 || ::stat ("/dev/shm", &shared) != 0 || devices.st_ino != shared.st_ino
+        || devices.st_dev == shared.st_dev)
+        GTEST_SKIP() << "no folder here shares an inode number with its parent on another file system";
+
+    const auto preset = juce::File ("/dev/shm").getNonexistentChildFile ("murl-listing", ".kor", false);
+    ASSERT_TRUE (preset.replaceWithText ("<MURLParams/>"));
+    ASSERT_TRUE (juce::File ("/dev").createSymbolicLink (root().getChildFile ("User/Devices"), false));
+
+    const auto ids = library().listPresetIds();
+    preset.deleteFile();
+    EXPECT_TRUE (ids.contains ("User/Devices/shm/" + preset.getFileNameWithoutExtension()));
+}
+
 TEST (UserPresetNames, CleaningGivesSafeStableNames)
 {
     using korvel::state::sanitiseUserPresetName;
