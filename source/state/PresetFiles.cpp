@@ -160,9 +160,7 @@ FolderIdentity folderIdentity (const juce::File& folder)
 #if JUCE_WINDOWS
     return { 0, folder.getFileIdentifier() };
 #else
-    struct stat info
-    {
-    };
+    struct stat info = {};
 
     if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
         return {};
