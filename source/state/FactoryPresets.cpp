@@ -10,9 +10,12 @@ namespace
 {
 constexpr int embeddedPresetBufferBytes = 8192;
 
+constexpr size_t maxManifestLineBytes = 1024;
+
 // A file an earlier version shipped may go only when it is no preset of the user's and nothing this version
 // ships: judged on the file the line resolves to, since many texts name the same file. A folder on the way that is
-// a symbolic link could lead anywhere, so nothing below one is deleted.
+// a symbolic link could lead anywhere, so nothing below one is deleted. The file lies inside the root, so the walk
+// up from it reaches the root.
 bool mayDeleteFormerlyShipped (const juce::File& file, const juce::File& root, const juce::Array<juce::File>& current)
 {
     const auto userFolder = root.getChildFile (userFolderName);
@@ -21,14 +24,15 @@ bool mayDeleteFormerlyShipped (const juce::File& file, const juce::File& root, c
         return false;
 
     for (auto folder = file.getParentDirectory(); folder != root; folder = folder.getParentDirectory())
-        if (folder.isSymbolicLink() || !folder.isAChildOf (root))
+        if (folder.isSymbolicLink())
             return false;
 
     return !current.contains (file);
 }
 
 // The manifest's lines, split at LF, CR LF or CR. The bytes are split before they become text, and a line that is
-// not strict UTF-8 is left out, so a damaged manifest gives fewer lines, or none, and never a damaged path.
+// not strict UTF-8, or far longer than any path we ship, is left out, so a damaged manifest gives fewer lines, or
+// none, and never a damaged path.
 juce::StringArray readManifestLines (const juce::File& manifest)
 {
     juce::StringArray lines;
@@ -46,8 +50,9 @@ juce::StringArray readManifestLines (const juce::File& manifest)
         if (at < size && bytes[at] != '\n' && bytes[at] != '\r')
             continue;
 
-        if (auto line = strictUtf8Text (bytes + start, at - start); line.has_value() && line->isNotEmpty())
-            lines.add (*line);
+        if (at - start <= maxManifestLineBytes)
+            if (auto line = strictUtf8Text (bytes + start, at - start); line.has_value() && line->isNotEmpty())
+                lines.add (*line);
 
         if (at + 1 < size && bytes[at] == '\r' && bytes[at + 1] == '\n')
             ++at;

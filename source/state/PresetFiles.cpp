@@ -3,9 +3,11 @@
 #include "state/StrictUtf8.h"
 
 #include <cstring>
+#include <string>
 
 #if !JUCE_WINDOWS
 #include <dirent.h>
+#include <sys/stat.h>
 #endif
 
 namespace korvel::state
@@ -20,7 +22,10 @@ juce::File childWithin (const juce::File& folder, const juce::String& relativePa
     if (folder == juce::File())
         return {};
 
-    auto path = folder.getFullPathName();
+    // Built as bytes: the framework's strings grow by exactly what is appended, so a path of many components
+    // would be copied once for each.
+    auto path = folder.getFullPathName().toStdString();
+    const auto separator = (char) juce::File::getSeparatorChar();
 
     for (const auto& component : juce::StringArray::fromTokens (relativePath, "/", ""))
     {
@@ -30,10 +35,33 @@ juce::File childWithin (const juce::File& folder, const juce::String& relativePa
         if (component == "..")
             return {};
 
-        path << juce::File::getSeparatorString() << component;
+        path += separator;
+        path += component.toRawUTF8();
     }
 
-    return juce::File (path);
+    return juce::File (juce::String::fromUTF8 (path.data(), (int) path.size()));
+}
+
+bool isInsideFolder (const juce::File& file, const juce::File& folder)
+{
+    // The framework's test walks up one folder at a time and copies the path at each, which costs the square of a
+    // deep path's length. Only the folder on the way whose path is as long as the folder's can match, so that one
+    // is compared alone: a path up to a separator, or the top folder, the separator itself.
+    const auto& path = file.getFullPathName();
+    const auto& folderPath = folder.getFullPathName();
+    const auto length = folderPath.length();
+    const auto separator = juce::File::getSeparatorChar();
+
+    if (length == 0 || path.length() < length)
+        return false;
+
+    if (!(path[length] == separator || (length == 1 && path[0] == separator)))
+        return false;
+
+    const auto onTheWay = path.substring (0, length);
+    return (juce::File::areFileNamesCaseSensitive() ? onTheWay.compare (folderPath)
+                                                    : onTheWay.compareIgnoreCase (folderPath))
+           == 0;
 }
 
 WriteOutcome writeThroughTemporaryFile (const juce::File& target, int bufferBytes, bool hiddenTemporary,
@@ -125,5 +153,19 @@ juce::StringArray readFolderNames (const juce::File& folder)
 #endif
 
     return names;
+}
+
+FolderIdentity folderIdentity (const juce::File& folder)
+{
+#if JUCE_WINDOWS
+    return { 0, folder.getFileIdentifier() };
+#else
+    struct stat info = {};
+
+    if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    return { (juce::uint64) info.st_dev, (juce::uint64) info.st_ino };
+#endif
 }
 } // namespace korvel::state

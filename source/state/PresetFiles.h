@@ -13,6 +13,9 @@ namespace korvel::state
 // (a leading "~") or absolute paths. Empty components and "." are skipped; a ".." anywhere gives the empty file.
 juce::File childWithin (const juce::File& folder, const juce::String& relativePath);
 
+// What juce::File::isAChildOf answers, in time in proportion to the path's length.
+bool isInsideFolder (const juce::File& file, const juce::File& folder);
+
 enum class WriteOutcome
 {
     written,
@@ -38,4 +41,14 @@ bool ensureParentFolder (const juce::File& file);
 // The names of the files and folders in a folder, unsorted, without "." and "..". Names come from other systems
 // with the files, so each is checked as strict UTF-8 before it becomes text, and one that fails is left out.
 juce::StringArray readFolderNames (const juce::File& folder);
+
+// What tells one folder from another, links followed: on POSIX the device and the inode, since an inode number
+// alone is unique only within its file system. Equal for two folders that cannot be read.
+struct FolderIdentity
+{
+    juce::uint64 device = 0, node = 0;
+    bool operator== (const FolderIdentity&) const = default;
+};
+
+FolderIdentity folderIdentity (const juce::File& folder);
 } // namespace korvel::state

@@ -7,6 +7,8 @@
 #include "state/StoredXml.h"
 #include "state/StrictUtf8.h"
 
+#include <string>
+
 namespace korvel::state
 {
 namespace
@@ -29,12 +31,19 @@ bool isForbiddenInFileNames (juce::juce_wchar c) noexcept
     return c < 32 || juce::String ("\"*/:<>?\\|").containsChar (c);
 }
 
-juce::String collapseRuns (juce::String text, const juce::String& pair, const juce::String& single)
+// Each run of the character becomes one. Done on the bytes, which holds for any ASCII character in UTF-8, since
+// the framework's string replacement costs the square of the number of runs.
+juce::String collapseRuns (const juce::String& text, char single)
 {
-    while (text.contains (pair))
-        text = text.replace (pair, single);
+    const auto* bytes = text.toRawUTF8();
+    std::string result;
+    result.reserve (text.getNumBytesAsUTF8());
 
-    return text;
+    for (; *bytes != 0; ++bytes)
+        if (*bytes != single || result.empty() || result.back() != single)
+            result += *bytes;
+
+    return juce::String::fromUTF8 (result.data(), (int) result.size());
 }
 
 juce::String dropTrailingBlanksAndPoints (juce::String text)
@@ -67,7 +76,7 @@ juce::String cleanOnce (const juce::String& typed)
         replaced << (isForbiddenInFileNames (c) ? juce::String (" ") : juce::String::charToString (c));
 
     // A run of points becomes one, so that no cleaned name holds "..", which the resolver refuses.
-    name = collapseRuns (collapseRuns (replaced.trim(), "  ", " "), "..", ".");
+    name = collapseRuns (collapseRuns (replaced.trim(), ' '), '.');
     name = dropTrailingBlanksAndPoints (name);
 
     if (name.isEmpty() || name == "." || name == "..")
@@ -88,7 +97,7 @@ PresetResult failure (int code, const char* message) { return { code, message };
 // is entered only when no other link was followed on the way there and it is not one of the folders the walk is
 // already inside, so a link that points back up lists nothing twice and a chain of links ends.
 void collectPresetFiles (const juce::File& folder, const juce::String& relative, bool followedLink,
-                         std::vector<juce::uint64>& foldersOnPath, juce::StringArray& found)
+                         std::vector<FolderIdentity>& foldersOnPath, juce::StringArray& found)
 {
     for (const auto& name : readFolderNames (folder))
     {
@@ -98,7 +107,7 @@ void collectPresetFiles (const juce::File& folder, const juce::String& relative,
         if (entry.isDirectory())
         {
             const bool isLink = entry.isSymbolicLink();
-            const auto identity = entry.getFileIdentifier();
+            const auto identity = folderIdentity (entry);
 
             if ((isLink && followedLink)
                 || std::find (foldersOnPath.begin(), foldersOnPath.end(), identity) != foldersOnPath.end())
@@ -170,12 +179,8 @@ void PresetLibrary::installFactoryPresets() const
 
 juce::String PresetLibrary::normalisePresetId (const juce::String& presetId)
 {
-    auto id = dropPresetExtension (presetId.trim().replaceCharacter ('\\', '/'));
-
-    while (id.startsWithChar ('/'))
-        id = id.substring (1);
-
-    return collapseRuns (id, "//", "/");
+    const auto id = collapseRuns (dropPresetExtension (presetId.trim().replaceCharacter ('\\', '/')), '/');
+    return id.startsWithChar ('/') ? id.substring (1) : id;
 }
 
 juce::String PresetLibrary::resolvePresetFile (const juce::String& presetId) const
@@ -195,7 +200,7 @@ juce::String PresetLibrary::resolvePresetFile (const juce::String& presetId) con
     }
 
     const auto candidate = childWithin (presetsRoot, id + presetExtension);
-    return candidate.isAChildOf (presetsRoot) ? candidate.getFullPathName() : juce::String();
+    return isInsideFolder (candidate, presetsRoot) ? candidate.getFullPathName() : juce::String();
 }
 
 bool PresetLibrary::loadPresetFile (const juce::String& fullPath)
@@ -239,7 +244,7 @@ juce::StringArray PresetLibrary::listPresetIds() const
         return ids;
 
     juce::StringArray paths;
-    std::vector<juce::uint64> foldersOnPath { presetsRoot.getFileIdentifier() };
+    std::vector<FolderIdentity> foldersOnPath { folderIdentity (presetsRoot) };
     collectPresetFiles (presetsRoot, {}, false, foldersOnPath, paths);
 
     for (const auto& path : paths)

@@ -15,7 +15,9 @@ constexpr size_t binaryXmlHeaderBytes = 8;
 
 // Walks a text the way the framework's XML parser does, step for step, but keeps a count of open elements in place
 // of the parser's recursion, and records nothing else. Wherever the parser moves its read position, so does this;
-// that is the only way the count stays exact on malformed input, where the parser carries on after errors.
+// that is the only way the count stays exact on malformed input, where the parser carries on after errors. Where
+// the parser would spin for good the walk does not follow it: a processing instruction other than the XML
+// declaration, and any step that neither moves the read position nor closes an element, refuse the text.
 class NestingProbe
 {
 public:

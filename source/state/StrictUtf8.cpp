@@ -1,5 +1,9 @@
 #include "state/StrictUtf8.h"
 
+#include <cstring>
+#include <iterator>
+#include <limits>
+
 namespace korvel::state
 {
 namespace

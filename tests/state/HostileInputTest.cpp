@@ -286,7 +286,7 @@ TEST (HostileInput, DamagedHostStatesAreRefusedAndChangeNothing)
         { "an overlong slash", fixtureWith (fixture, "User/Kick Mine", "User\xc0\xafKick") },
         { "a surrogate", fixtureWith (fixture, "User/Kick Mine", "User/\xed\xa0\x80") },
         { "a code point above U+10FFFF", fixtureWith (fixture, "User/Kick Mine", "User/\xf4\x90\x80\x80") },
-        { "a NUL inside the text", fixtureWith (fixture, "User/Kick Mine", "User/"s + '\0' + "Kick") },
+        { "a NUL after a whole document", fixtureWith (fixture, "User/Kick Mine", "User/Kick Other") + '\0' + "x" },
         { "both slots not UTF-8", bothSlotsHold ("\xc9\xea") },
     };
 
@@ -319,6 +319,11 @@ TEST (HostileInput, DamagedPresetFilesAreRefusedAndChangeNothing)
     const auto fixture = fixtureText ("user-preset.kor");
     const auto file = library.getUserFolder().getChildFile ("Damaged.kor");
 
+    // Presets are UTF-8 by format, and only UTF-8 is written.
+    const auto units = fixture.toUTF16();
+    const auto utf16
+        = "\xff\xfe"s + std::string (reinterpret_cast<const char*> (units.getAddress()), units.sizeInBytes() - 2);
+
     const struct
     {
         const char* what;
@@ -331,7 +336,8 @@ TEST (HostileInput, DamagedPresetFilesAreRefusedAndChangeNothing)
         { "a cut-off sequence in a value", fixtureWith (fixture, "value=\"1.5\"", "value=\"1.5\xc9\"") },
         { "an overlong form in an identifier", fixtureWith (fixture, "id=\"In\"", "id=\"\xc1\x89n\"") },
         { "a surrogate", fixtureWith (fixture, "<PARAM", "<!-- \xed\xb0\x80 --><PARAM") },
-        { "a NUL inside", fixtureWith (fixture, "<PARAM", "\0<PARAM"s) },
+        { "a NUL after a whole preset", toBytes (fixture) + '\0' + "x" },
+        { "UTF-16 with a byte-order mark", utf16 },
         { "the freeze the fuzzer found", foundBytes ("preset-freeze.kor") },
     };
 
@@ -359,19 +365,33 @@ TEST (HostileInput, DamagedManifestsTouchNothingButTheShippedPresets)
     for (const auto& preset : getShippedPresets())
         shippedManifest << preset.relativePath << "\n";
 
+    // A thousand lines each 500 folders deep, just short of the longest line read, and one line a megabyte long:
+    // either froze the plug-in as it loaded, the walk up the folders costing far more than the line's length.
+    std::string deepLine = "Factory/", longLine = "Factory/", deepLines;
+    for (int i = 0; i < 500; ++i)
+        deepLine += "a/";
+    for (int i = 0; i < 500000; ++i)
+        longLine += "a/";
+    for (int i = 0; i < 1000; ++i)
+        deepLines += deepLine + "x.kor\n";
+    longLine += "x.kor\n";
+
     const struct
     {
         const char* what;
         std::string bytes;
+        bool retires = false; // the case holds a usable line naming the retired preset
     } cases[] = {
+        { "lines deep in folders", deepLines },
+        { "a line longer than any shipped path", longLine },
         { "endless recursion in the parent test", "\xe4\x2f\x72" },
         { "a negative size in the path split", "\xef\x63\xaf\x6f" },
         { "an over-read when trimming", "\xc9\xea" },
         { "an endless slash loop", "Fact\xc6//\x01"s + std::string (3, '\0') + "\n.\n" },
         { "an overlong slash", "Factory\xc0\xaf\x44"
                                "efault.kor\n" },
-        { "a NUL in a line", "Factory/Default.kor"s + '\0' + "\n" },
-        { "damage beside a usable line", "User/\xe4\nFactory/Retired.kor\r\n\xed\xa0\x80/x.kor\r" },
+        { "a NUL in a line", "Factory/Retired.kor"s + '\0' + "x\n" },
+        { "damage beside a usable line", "User/\xe4\nFactory/Retired.kor\r\n\xed\xa0\x80/x.kor\r", true },
         { "the recursion the fuzzer found", foundBytes ("manifest-recursion") },
     };
 
@@ -404,7 +424,7 @@ TEST (HostileInput, DamagedManifestsTouchNothingButTheShippedPresets)
         EXPECT_EQ (outside.loadFileAsString(), "beside") << c.what;
 
         // Only a line that survives the check may remove a retired preset.
-        EXPECT_EQ (retired.existsAsFile(), c.bytes.find ("Retired") == std::string::npos) << c.what;
+        EXPECT_EQ (retired.existsAsFile(), !c.retires) << c.what;
     }
 }
 

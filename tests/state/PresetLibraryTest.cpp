@@ -55,6 +55,12 @@ TEST_F (PresetLibrary, IdentifiersResolveInsideTheRootOnly)
 
     EXPECT_TRUE (juce::File (library().resolvePresetFile ("Factory/Missing")).isAChildOf (root()));
     EXPECT_FALSE (load ("Factory/Missing"));
+
+    // A host state can hand over an identifier of any length; it resolves as a short one does, and ends.
+    const auto slashes = juce::String::repeatedString ("/", 100000);
+    EXPECT_EQ (library().resolvePresetFile (slashes + "Factory" + slashes + "Default"), defaultFile);
+    const auto deep = juce::String::repeatedString ("a/", 200000);
+    EXPECT_EQ (library().resolvePresetFile (deep + "x"), root().getFullPathName() + "/" + deep + "x.kor");
 }
 
 TEST_F (PresetLibrary, ABareNamePrefersTheUserFolder)
@@ -151,6 +157,26 @@ TEST_F (PresetLibrary, ListsEachPresetOnceUnderAnIdentifierOfItsOwnFile)
 
     for (const auto& id : ids)
         EXPECT_TRUE (juce::File (library().resolvePresetFile (id)).existsAsFile()) << id;
+}
+
+// Inode numbers repeat from one file system to the next: the root folder of each is commonly 1, as are /dev and
+// the shared-memory file system mounted on /dev/shm. A folder must not be taken for one on the path by its number.
+TEST_F (PresetLibrary, AFolderOnAnotherFileSystemIsListed)
+{
+    struct stat devices
+    {
+    }, shared {};
+    if (::stat ("/dev", &devices) != 0 || ::stat ("/dev/shm", &shared) != 0 || devices.st_ino != shared.st_ino
+        || devices.st_dev == shared.st_dev)
+        GTEST_SKIP() << "no folder here shares an inode number with its parent on another file system";
+
+    const auto preset = juce::File ("/dev/shm").getNonexistentChildFile ("murl-listing", ".kor", false);
+    ASSERT_TRUE (preset.replaceWithText ("<MURLParams/>"));
+    ASSERT_TRUE (juce::File ("/dev").createSymbolicLink (root().getChildFile ("User/Devices"), false));
+
+    const auto ids = library().listPresetIds();
+    preset.deleteFile();
+    EXPECT_TRUE (ids.contains ("User/Devices/shm/" + preset.getFileNameWithoutExtension()));
 }
 
 TEST (UserPresetNames, CleaningGivesSafeStableNames)
