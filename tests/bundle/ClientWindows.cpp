@@ -15,6 +15,23 @@ struct DisplayCloser
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
+// Other programs' windows come and go while the tree is walked, and a question about one that has just gone is
+// answered with BadWindow, on which Xlib's own handler would end the test.
+class IgnoringXErrors
+{
+public:
+    IgnoringXErrors()
+        : previous (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }))
+    {
+    }
+    ~IgnoringXErrors() { XSetErrorHandler (previous); }
+    IgnoringXErrors (const IgnoringXErrors&) = delete;
+    IgnoringXErrors& operator= (const IgnoringXErrors&) = delete;
+
+private:
+    XErrorHandler previous;
+};
+
 bool belongsTo (Display* display, Window window, pid_t pid)
 {
     Atom type = None;
@@ -77,6 +94,7 @@ Window search (Display* display, Window parent, pid_t pid, int levels)
 
 unsigned long findClosableWindow (pid_t pid)
 {
+    const IgnoringXErrors whileWalking;
     DisplayPtr display (XOpenDisplay (nullptr));
     if (display == nullptr)
         return 0;
@@ -85,6 +103,7 @@ unsigned long findClosableWindow (pid_t pid)
 
 std::string askToClose (unsigned long window)
 {
+    const IgnoringXErrors whileAsking;
     DisplayPtr display (XOpenDisplay (nullptr));
     if (display == nullptr)
         return "no display";
