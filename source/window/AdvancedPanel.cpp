@@ -1,6 +1,7 @@
 #include "window/AdvancedPanel.h"
 
 #include "processing/MURLAPAudioProcessor.h"
+#include "processing/dsp/Rounding.h"
 #include "toolkit/look/EmbeddedFonts.h"
 #include "window/ControlRecipes.h"
 #include "window/EditorLayout.h"
@@ -395,7 +396,7 @@ void AdvancedPanel::refreshLearnStatus()
 
 juce::String AdvancedPanel::confidenceText (float percent)
 {
-    return "CONF: " + juce::String (std::lround (percent)) + "%";
+    return "CONF: " + juce::String (korvel::dsp::roundHalfAwayFromZero (percent)) + "%";
 }
 
 void AdvancedPanel::refreshNewReadout()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processing/dsp/Rounding.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -133,10 +135,6 @@ inline float decibelsToGainDividingBy20 (float dB) noexcept
 {
     return dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f);
 }
-
-// Halves away from zero. juce::roundToInt is no substitute: it takes halves to the even neighbour, so a sample
-// count such as 600.5 would come out one short.
-inline int roundHalfAwayFromZero (double x) noexcept { return (int) std::lround (x); }
 
 template <typename T>
 constexpr T clamp (T x, T lo, T hi) noexcept

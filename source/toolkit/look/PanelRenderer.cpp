@@ -1,5 +1,7 @@
 #include "toolkit/look/PanelRenderer.h"
 
+#include "processing/dsp/Rounding.h"
+
 #include "toolkit/look/Palette.h"
 #include "toolkit/look/StackBlur.h"
 
@@ -19,10 +21,10 @@ constexpr float lightBandShare = 0.46f;
 constexpr float darkBandShare = 0.52f;
 
 // The styles' shadows, bands and outlines are black or white at a given alpha byte.
+using korvel::dsp::roundHalfAwayFromZero;
+
 juce::Colour blackAt (int alpha) { return KorColours::black.withAlpha ((juce::uint8) alpha); }
 juce::Colour whiteAt (int alpha) { return KorColours::white.withAlpha ((juce::uint8) alpha); }
-
-int roundHalfAway (float value) noexcept { return (int) std::lround (value); }
 
 // Lightening and darkening as the styles are defined: per channel, in single precision, cut toward zero.
 juce::uint8 lightenChannel (juce::uint8 c, float k) noexcept
@@ -149,12 +151,12 @@ void drawShadowLayer (juce::Graphics& g, juce::Rectangle<float> bounds, float co
     const auto b = juce::jmax (blur, minimumBlur);
     const auto pad = shadowPadding (b);
 
-    const auto sw = juce::jmax (roundHalfAway (juce::jmax (bounds.getWidth() + 2.0f * spread, 0.0f)), 1);
-    const auto sh = juce::jmax (roundHalfAway (juce::jmax (bounds.getHeight() + 2.0f * spread, 0.0f)), 1);
+    const auto sw = juce::jmax (roundHalfAwayFromZero (juce::jmax (bounds.getWidth() + 2.0f * spread, 0.0f)), 1);
+    const auto sh = juce::jmax (roundHalfAwayFromZero (juce::jmax (bounds.getHeight() + 2.0f * spread, 0.0f)), 1);
     const auto& image = getCachedShadowImage (sw, sh, cornerRadius, colour, b);
 
-    const auto px = roundHalfAway (bounds.getX() - spread);
-    const auto py = roundHalfAway (bounds.getY() - spread + offsetY);
+    const auto px = roundHalfAwayFromZero (bounds.getX() - spread);
+    const auto py = roundHalfAwayFromZero (bounds.getY() - spread + offsetY);
 
     if (!image.isValid() || g.getClipBounds().isEmpty())
         return;
@@ -171,7 +173,7 @@ const juce::Image& getCachedShadowImage (int width, int height, float cornerRadi
     height = juce::jmax (height, 1);
     blur = juce::jmax (blur, minimumBlur);
 
-    const ShadowKey key { width, height, roundHalfAway (cornerRadius * 100.0f), blur, (int) colour.getARGB() };
+    const ShadowKey key { width, height, roundHalfAwayFromZero (cornerRadius * 100.0f), blur, (int) colour.getARGB() };
     auto& cache = shadowCache();
 
     if (auto found = cache.find (key); found != cache.end())

@@ -1,11 +1,15 @@
 #include "toolkit/waveform/WaveformDataPath.h"
 
+#include "processing/dsp/Rounding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace
 {
+using korvel::dsp::roundHalfAwayFromZero;
+
 constexpr double notYet = std::numeric_limits<double>::quiet_NaN();
 
 // The display trails the audio by 75 to 200 ms: enough slack that the picture scrolls evenly whatever the
@@ -26,8 +30,6 @@ constexpr float thresholdTolerance = 0.0001f;
 constexpr int idleRequestEveryTicks = 15;
 constexpr double frameTolerance = 0.25; // ms
 constexpr int farBehindIntervals = 8;
-
-int roundHalfAway (double x) { return (int) std::lround (x); }
 } // namespace
 
 WaveformDataPath::WaveformDataPath (WaveformRing& ringToDrain)
@@ -165,8 +167,8 @@ WaveformTickOutcome WaveformDataPath::tick (const WaveformTickInputs& in)
 bool WaveformDataPath::drainRing (double sampleRate, double dt, bool& repaintRequested)
 {
     const auto sr = std::max (sampleRate, 1.0);
-    const auto minBacklog = std::max (roundHalfAway (minBacklogSeconds * sr), 1);
-    const auto maxBacklog = roundHalfAway (maxBacklogSeconds * sr);
+    const auto minBacklog = std::max (roundHalfAwayFromZero (minBacklogSeconds * sr), 1);
+    const auto maxBacklog = roundHalfAwayFromZero (maxBacklogSeconds * sr);
     auto available = unreadRecords();
 
     if (available > std::max (minBacklog + 1, maxBacklog))
@@ -216,7 +218,7 @@ bool WaveformDataPath::drainRing (double sampleRate, double dt, bool& repaintReq
 
     // The audio thread fell short of the clock: hold the last level briefly, as a host's uneven blocks
     // would otherwise tear the trace, then let the gap show.
-    const auto maxRepeats = std::max (roundHalfAway (dropoutBridgeSeconds * sr), 1);
+    const auto maxRepeats = std::max (roundHalfAwayFromZero (dropoutBridgeSeconds * sr), 1);
 
     for (int missing = n - take; missing > 0; --missing)
     {
