@@ -15,9 +15,9 @@
 #include <thread>
 
 #if JUCE_LINUX || JUCE_MAC
-#include <csignal>
+#include "ChildEnd.h"
+
 #include <spawn.h>
-#include <sys/wait.h>
 
 extern char** environ;
 #endif
@@ -259,21 +259,7 @@ std::string runToTheEnd (const juce::StringArray& command, std::chrono::seconds 
     if (posix_spawn (&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return "could not start";
 
-    const auto deadline = std::chrono::steady_clock::now() + allowed;
-    int status = 0;
-    while (waitpid (child, &status, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            kill (child, SIGKILL);
-            waitpid (child, &status, 0);
-            return "still running after " + std::to_string (allowed.count()) + " s";
-        }
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    }
-    if (WIFSIGNALED (status))
-        return "killed by signal " + std::to_string (WTERMSIG (status));
-    return "exited with " + std::to_string (WEXITSTATUS (status));
+    return bundle_testing::waitForChild (child, allowed);
 #else
     juce::ChildProcess child;
     if (!child.start (command, 0))

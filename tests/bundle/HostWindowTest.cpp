@@ -1,3 +1,4 @@
+#include "ChildEnd.h"
 #include "ClientWindows.h"
 #include "WavFiles.h"
 
@@ -5,10 +6,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -42,26 +41,6 @@ std::vector<char*> pointersTo (std::vector<std::string>& words)
     return pointers;
 }
 
-// How the child ended, in words a failing test can print; it is killed when it outlasts the time allowed.
-std::string endOf (pid_t child, std::chrono::seconds allowed)
-{
-    const auto deadline = std::chrono::steady_clock::now() + allowed;
-    int status = 0;
-    while (waitpid (child, &status, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            kill (child, SIGKILL);
-            waitpid (child, &status, 0);
-            return "still running after " + std::to_string (allowed.count()) + " s";
-        }
-        std::this_thread::sleep_for (50ms);
-    }
-    if (WIFSIGNALED (status))
-        return "killed by signal " + std::to_string (WTERMSIG (status));
-    return "exited with " + std::to_string (WEXITSTATUS (status));
-}
-
 TEST (HostWindow, ClosingItEndsTheHostWithExitCodeZero)
 {
     const auto folder = juce::File::createTempFile ("murl-host-window");
@@ -92,7 +71,7 @@ TEST (HostWindow, ClosingItEndsTheHostWithExitCodeZero)
         EXPECT_EQ (client_windows::askToClose (window), "");
     }
     EXPECT_NE (window, 0u) << "the host showed no window";
-    EXPECT_EQ (endOf (host, 30s), "exited with 0");
+    EXPECT_EQ (bundle_testing::waitForChild (host, 30s), "exited with 0");
     EXPECT_TRUE (folder.getChildFile ("out.wav").existsAsFile());
     folder.deleteRecursively();
 }
