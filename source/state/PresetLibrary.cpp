@@ -7,7 +7,9 @@
 #include "state/StoredXml.h"
 #include "state/StrictUtf8.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace korvel::state
 {

@@ -1,7 +1,6 @@
 #include "toolkit/look/PanelRenderer.h"
 
 #include "processing/dsp/Rounding.h"
-
 #include "toolkit/look/Palette.h"
 #include "toolkit/look/StackBlur.h"
 
@@ -20,9 +19,9 @@ constexpr float bandInset = 1.5f;    // the bands stay clear of the outline
 constexpr float lightBandShare = 0.46f;
 constexpr float darkBandShare = 0.52f;
 
-// The styles' shadows, bands and outlines are black or white at a given alpha byte.
 using korvel::dsp::roundHalfAwayFromZero;
 
+// The styles' shadows, bands and outlines are black or white at a given alpha byte.
 juce::Colour blackAt (int alpha) { return KorColours::black.withAlpha ((juce::uint8) alpha); }
 juce::Colour whiteAt (int alpha) { return KorColours::white.withAlpha ((juce::uint8) alpha); }
 
