@@ -1,9 +1,12 @@
 #include "platform/AppDataFolder.h"
-#include "support/XErrors.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
+
+#if JUCE_LINUX
+#include "XErrors.h"
+#endif
 
 // Every test runs on a thread that JUCE knows as its message thread, as a plug-in's message-thread code would,
 // and with an application-data folder of its own, so that no test reads or writes a real user's presets. Like a
@@ -13,7 +16,7 @@ int main (int argc, char** argv)
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
 #if JUCE_LINUX
-    testing_support::carryOnAfterXErrors();
+    murlhost::carryOnAfterXErrors();
 #endif
 
     const juce::TemporaryFile appData;

@@ -1,7 +1,7 @@
 #include "BundleLifecycle.h"
 #include "DrumLoop.h"
 #include "PluginHost.h"
-#include "support/XErrors.h"
+#include "XErrors.h"
 #include "window/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -277,7 +277,7 @@ std::string runToTheEnd (const juce::StringArray& command, std::chrono::seconds 
 int playOpenCloseUnload (const juce::File& bundle, int cycles)
 {
 #if JUCE_LINUX
-    testing_support::carryOnAfterXErrors();
+    murlhost::carryOnAfterXErrors();
 #endif
     Session session (bundle, cycles);
     return session.run();

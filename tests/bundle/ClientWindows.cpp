@@ -3,7 +3,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace client_windows
 {
@@ -63,6 +65,24 @@ bool takesCloseRequests (Display* display, Window window)
     return takes;
 }
 
+// A window manager marks each top-level window it manages with WM_STATE; a window of the same process embedded in
+// it, such as the plug-in's own, takes close requests too but is never marked.
+bool isManaged (Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const auto atom = XInternAtom (display, "WM_STATE", False);
+    const bool marked = XGetWindowProperty (display, window, atom, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                                            &after, &data)
+                            == Success
+                        && type != None;
+    if (data != nullptr)
+        XFree (data);
+    return marked;
+}
+
 bool isShown (Display* display, Window window)
 {
     XWindowAttributes attributes {};
@@ -81,7 +101,8 @@ Window search (Display* display, Window parent, pid_t pid, int levels)
     for (unsigned int i = 0; i < count && found == 0; ++i)
     {
         const auto child = children[i];
-        if (belongsTo (display, child, pid) && takesCloseRequests (display, child) && isShown (display, child))
+        if (belongsTo (display, child, pid) && isManaged (display, child) && takesCloseRequests (display, child)
+            && isShown (display, child))
             found = child;
         else if (levels > 1)
             found = search (display, child, pid, levels - 1);
@@ -118,5 +139,26 @@ std::string askToClose (unsigned long window)
         return "the request could not be sent";
     XSync (display.get(), False);
     return {};
+}
+
+void passTheFocusAround (int windows)
+{
+    const IgnoringXErrors whileOthersAsk;
+    DisplayPtr display (XOpenDisplay (nullptr));
+    if (display == nullptr)
+        return;
+    const auto root = DefaultRootWindow (display.get());
+    for (int i = 0; i < windows; ++i)
+    {
+        const auto window = XCreateSimpleWindow (display.get(), root, 0, 0, 40, 40, 0, 0, 0);
+        XMapWindow (display.get(), window);
+        XSync (display.get(), False);
+        XSetInputFocus (display.get(), window, RevertToPointerRoot, CurrentTime);
+        XSync (display.get(), False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        XDestroyWindow (display.get(), window);
+        XSync (display.get(), False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
 }
 } // namespace client_windows

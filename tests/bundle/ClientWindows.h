@@ -14,4 +14,8 @@ unsigned long findClosableWindow (pid_t pid);
 
 // Sends the window the request a window manager sends when the user clicks its close button; says why not on failure.
 std::string askToClose (unsigned long window);
+
+// Opens `windows` windows one after another, gives each the focus and destroys it at once, as other programs do
+// on a busy desktop: a program that asks about the focused window meanwhile is answered with BadWindow.
+void passTheFocusAround (int windows);
 } // namespace client_windows

@@ -13,6 +13,10 @@
 
 #include <iostream>
 
+#if JUCE_LINUX
+#include "XErrors.h"
+#endif
+
 namespace
 {
 constexpr int blockSize = 512;
@@ -134,6 +138,9 @@ int run (const juce::StringArray& args)
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
+#if JUCE_LINUX
+    murlhost::carryOnAfterXErrors();
+#endif
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 // Kept apart from the framework's headers, which Xlib's macros would trip over.
-namespace testing_support
+namespace murlhost
 {
 namespace
 {
@@ -21,4 +21,4 @@ int reportAndCarryOn (Display* display, XErrorEvent* error)
 } // namespace
 
 void carryOnAfterXErrors() { XSetErrorHandler (reportAndCarryOn); }
-} // namespace testing_support
+} // namespace murlhost
