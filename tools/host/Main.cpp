@@ -95,6 +95,8 @@ int run (const juce::StringArray& args)
 
     if (outputFile == inputFile || (outputFile.exists() && outputFile.getLinkedTarget() == inputFile.getLinkedTarget()))
         return fail ("will not overwrite the input " + inputFile.getFullPathName() + "; name another output file");
+    if (const auto why = murlhost::whyNotWritable (outputFile); why.isNotEmpty())
+        return fail (why);
 
     auto loaded = murlhost::loadPlugin (bundle, input.sampleRate, blockSize);
     if (loaded.instance == nullptr)

@@ -12,8 +12,12 @@ struct Audio
     double sampleRate = 48000.0;
 };
 
-// Reads a WAV file whole; on failure says why in one line.
+// Reads a WAV file whole; on failure, and for a file whose audio ends before its header says, says why in one line.
 std::optional<Audio> readWav (const juce::File& file, juce::String& error);
+
+// Empty when a WAV file can be written at this place, else the one line that says why not: the place is a folder,
+// or the folder it would go in does not exist.
+juce::String whyNotWritable (const juce::File& file);
 
 // Writes 24-bit WAV through a temporary file beside the target, so that a failed write leaves no half file.
 bool writeWav (const juce::File& file, const Audio& audio, juce::String& error);
