@@ -8,11 +8,18 @@
 #include "XErrors.h"
 #endif
 
+#if !JUCE_WINDOWS
+#include "support/OwnHome.h"
+#endif
+
 // Every test runs on a thread that JUCE knows as its message thread, as a plug-in's message-thread code would,
-// and with an application-data folder of its own, so that no test reads or writes a real user's presets. Like a
-// host, it survives the X errors that another program's windows going away can raise.
+// and with a home and an application-data folder of its own, so that no test reads or writes a real user's files.
+// Like a host, it survives the X errors that another program's windows going away can raise.
 int main (int argc, char** argv)
 {
+#if !JUCE_WINDOWS
+    const testing_support::OwnHome home;
+#endif
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
 #if JUCE_LINUX

@@ -6,6 +6,8 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include "support/OwnHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -272,13 +274,16 @@ TEST_F (HostedPlugin, HostBypassKeepsTheReportedDelay)
 
 int main (int argc, char** argv)
 {
-    // The lifecycle test starts this program again to play a host's session in a process of its own.
+    // The lifecycle test starts this program again to play a host's session in a process of its own; that process
+    // lives in its parent's home.
     if (argc == 3 && std::strcmp (argv[1], bundle_lifecycle::sessionArgument) == 0)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
         return bundle_lifecycle::playOpenCloseUnload (bundle(), juce::String (argv[2]).getIntValue());
     }
 
+    // The bundle, the test host and every program they start find their folders through HOME.
+    const testing_support::OwnHome home;
     testing::InitGoogleTest (&argc, argv);
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

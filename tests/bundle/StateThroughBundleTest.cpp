@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "support/OwnHome.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,9 @@ void expectNear (const std::map<juce::String, double>& a, const std::map<juce::S
 
 TEST (StateThroughBundle, AFirstStartInstallsTheTenPresetsAndTheManifest)
 {
+    // A first start wants no presets folder; only one inside this process's own home may be emptied for it.
+    ASSERT_TRUE (testing_support::OwnHome::holds (presetsRoot().getFullPathName().toStdString()))
+        << presetsRoot().getFullPathName() << " lies outside the test's own home";
     presetsRoot().deleteRecursively();
     auto instance = load();
     ASSERT_NE (instance, nullptr);
