@@ -88,11 +88,12 @@ TEST_F (HostCommandLine, AnOutputThatIsAFolderIsRefusedAndTheFolderLeftAlone)
     const auto output = folder.getChildFile ("some-folder");
     ASSERT_TRUE (output.createDirectory());
 
-    const auto run = runHost ({ good().getFullPathName().toStdString(), output.getFullPathName().toStdString() + "/" },
-                              log());
+    const auto run
+        = runHost ({ good().getFullPathName().toStdString(), output.getFullPathName().toStdString() + "/" }, log());
 
     EXPECT_EQ (run.ended, "exited with 1");
-    EXPECT_EQ (onlyLine (run), "murl-host: cannot write " + output.getFullPathName() + ": it is a folder; name a file in it");
+    EXPECT_EQ (onlyLine (run),
+               "murl-host: cannot write " + output.getFullPathName() + ": it is a folder; name a file in it");
     EXPECT_TRUE (output.isDirectory());
     EXPECT_EQ (output.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
@@ -120,7 +121,8 @@ TEST_F (HostCommandLine, AnOutputInAFolderThatDoesNotExistSaysSo)
     const auto missing = folder.getChildFile ("no-such-folder");
     const auto output = missing.getChildFile ("out.wav");
 
-    const auto run = runHost ({ good().getFullPathName().toStdString(), output.getFullPathName().toStdString() }, log());
+    const auto run
+        = runHost ({ good().getFullPathName().toStdString(), output.getFullPathName().toStdString() }, log());
 
     EXPECT_EQ (run.ended, "exited with 1");
     EXPECT_EQ (onlyLine (run), "murl-host: cannot write " + output.getFullPathName() + ": the folder "

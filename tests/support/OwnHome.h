@@ -22,7 +22,8 @@ public:
     OwnHome()
     {
         const auto* given = std::getenv ("HOME");
-        const auto insideTheBuild = given != nullptr && std::filesystem::exists (std::filesystem::path (given) / markerName);
+        const auto insideTheBuild
+            = given != nullptr && std::filesystem::exists (std::filesystem::path (given) / markerName);
         const auto parent = insideTheBuild ? std::filesystem::path (given) : std::filesystem::temp_directory_path();
 
         auto pattern = (parent / "home-XXXXXX").string();
@@ -50,8 +51,8 @@ public:
 
     static bool holds (const std::filesystem::path& path)
     {
-        const auto inside = std::filesystem::weakly_canonical (path).lexically_relative (
-            std::filesystem::weakly_canonical (made()));
+        const auto inside
+            = std::filesystem::weakly_canonical (path).lexically_relative (std::filesystem::weakly_canonical (made()));
         return !made().empty() && !inside.empty() && *inside.begin() != "..";
     }
 
