@@ -31,6 +31,12 @@ public:
             throw std::runtime_error ("cannot make a home for the tests in " + parent.string());
         made() = pattern;
 
+        // A program started by hand on a desktop still needs the cookie of the user's screen, which X keeps in
+        // the home unless told otherwise.
+        if (given != nullptr && std::getenv ("XAUTHORITY") == nullptr
+            && std::filesystem::exists (std::filesystem::path (given) / ".Xauthority"))
+            setenv ("XAUTHORITY", (std::filesystem::path (given) / ".Xauthority").c_str(), 1);
+
         setenv ("HOME", pattern.c_str(), 1);
         // These would name folders of the user's whatever HOME says; without them each falls back below HOME.
         for (const auto* variable : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME" })
@@ -46,9 +52,7 @@ public:
     OwnHome (const OwnHome&) = delete;
     OwnHome& operator= (const OwnHome&) = delete;
 
-    // The folder this process made; a test that wants a first start may empty only what lies inside it.
-    static const std::filesystem::path& folder() { return made(); }
-
+    // Whether a path lies inside the folder this process made: a test that wants a first start may empty only that.
     static bool holds (const std::filesystem::path& path)
     {
         const auto inside

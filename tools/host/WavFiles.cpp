@@ -88,9 +88,10 @@ juce::String whyNotWritable (const juce::File& file)
 {
     if (file.isDirectory())
         return "cannot write " + file.getFullPathName() + ": it is a folder; name a file in it";
-    if (!file.getParentDirectory().isDirectory())
-        return "cannot write " + file.getFullPathName() + ": the folder " + file.getParentDirectory().getFullPathName()
-               + " does not exist";
+    if (const auto parent = file.getParentDirectory(); !parent.isDirectory())
+        return "cannot write " + file.getFullPathName() + ": "
+               + (parent.exists() ? parent.getFullPathName() + " is a file, not a folder"
+                                  : "the folder " + parent.getFullPathName() + " does not exist");
     return {};
 }
 

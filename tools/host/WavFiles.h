@@ -16,7 +16,7 @@ struct Audio
 std::optional<Audio> readWav (const juce::File& file, juce::String& error);
 
 // Empty when a WAV file can be written at this place, else the one line that says why not: the place is a folder,
-// or the folder it would go in does not exist.
+// or what it would go in is not a folder.
 juce::String whyNotWritable (const juce::File& file);
 
 // Writes 24-bit WAV through a temporary file beside the target, so that a failed write leaves no half file.
