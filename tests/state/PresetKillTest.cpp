@@ -3,12 +3,12 @@
 #include "state/PresetLibrary.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstring>
-#include <vector>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -113,8 +113,8 @@ TEST (PresetKills, APresetStaysWholeAndNoTemporaryFileOutlivesTheNextStart)
         MURLAPAudioProcessor next;
     }
 
-    const auto count = [] (const juce::File& folder)
-    { return folder.findChildFiles (juce::File::findFiles, false, "*").size(); };
+    const auto count
+        = [] (const juce::File& folder) { return folder.findChildFiles (juce::File::findFiles, false, "*").size(); };
     EXPECT_EQ (count (user), 1);
     EXPECT_EQ (count (factory), 10);
     EXPECT_EQ (count (appData.presetsRoot()), 1); // the manifest
