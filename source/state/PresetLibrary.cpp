@@ -159,7 +159,8 @@ PresetLibrary::PresetLibrary (juce::AudioProcessorValueTreeState& parameters, co
         for (const auto& folder : { presetsRoot, factoryFolder, userFolder })
             folder.createDirectory();
 
-        // The synchronisation clears what interrupted writes left in the root and the factory folder.
+        // What saves killed part-way left in the user folder goes; the synchronisation below clears the root and
+        // the factory folder.
         removeStaleTemporaryFiles (userFolder);
     }
 

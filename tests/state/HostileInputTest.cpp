@@ -594,7 +594,6 @@ TEST (HostileInput, WhateverIsTakenIsSavedAndReadBackWithTheSameValues)
     TemporaryAppData appData;
     MURLAPAudioProcessor processor, reader;
     auto& library = processor.getPresetLibrary();
-    const auto fixture = fixtureText ("user-preset.kor");
     const auto file = library.getUserFolder().getChildFile ("Taken.kor");
 
     const struct
@@ -603,7 +602,7 @@ TEST (HostileInput, WhateverIsTakenIsSavedAndReadBackWithTheSameValues)
         juce::String text;
         float threshold;
     } cases[] = {
-        { "a tag in lower case", fixture.replace ("<PARAM id=\"Threshold\"", "<param id=\"Threshold\""), -36.0f },
+        { "a tag in lower case", fixtureText ("lower-case-param.kor"), -36.0f },
         { "a tag in lower case, alone", "<MURLParams><param id=\"Threshold\" value=\"-60\"/></MURLParams>", -60.0f },
         { "a tag in mixed case, twice",
           "<MURLParams><Param id=\"Threshold\" value=\"-50\"/><pARAM id=\"Threshold\" value=\"-50.0\"/></MURLParams>",
