@@ -9,6 +9,7 @@
 #include <string>
 
 #if !JUCE_WINDOWS
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -326,17 +327,31 @@ juce::File fileBehindLinks (const juce::File& file)
 #if JUCE_WINDOWS
         current = current.getLinkedTarget();
 #else
-        std::string target (4096, '\0');
+        std::string target (PATH_MAX, '\0');
         const auto length = ::readlink (pathOf (current), target.data(), target.size());
 
         if (length <= 0 || (size_t) length >= target.size())
             return {};
 
-        const auto text = juce::String::fromUTF8 (target.data(), (int) length);
+        target.resize ((size_t) length);
 
-        // A link that names a relative path names it from the folder the link lies in.
-        current
-            = juce::File::isAbsolutePath (text) ? juce::File (text) : current.getParentDirectory().getChildFile (text);
+        // Found as the system finds it: a relative link from the folder the link lies in, and the folder part with
+        // every link and ".." in it resolved by the system itself, since resolving ".." in the text would leave the
+        // folder a link leads to for the one it was reached from.
+        const auto named = target.front() == '/'
+                               ? target
+                               : current.getParentDirectory().getFullPathName().toStdString() + "/" + target;
+        const auto slash = named.find_last_of ('/');
+        const auto leaf = named.substr (slash + 1),
+                   folderPart = slash == 0 ? std::string ("/") : named.substr (0, slash);
+        char folder[PATH_MAX];
+
+        if (leaf.empty() || leaf == "." || leaf == ".." || ::realpath (folderPart.c_str(), folder) == nullptr)
+            return {};
+
+        const std::string base (folder);
+        const auto path = (base == "/" ? base : base + "/") + leaf;
+        current = juce::File (juce::String::fromUTF8 (path.data(), (int) path.size()));
 #endif
     }
 

@@ -259,7 +259,12 @@ TEST_F (PresetLibrary, SavingOverALinkUpdatesWhatItLinksTo)
     ASSERT_TRUE (chained.createSymbolicLink (synced.getChildFile ("Step.kor"), false));
     ASSERT_TRUE (synced.getChildFile ("Step.kor").createSymbolicLink (user.getChildFile ("Chain.kor"), false));
 
-    for (const auto* name : { "Mine", "Chain" })
+    // A ".." after a linked folder leads up from where that link leads, as the system reads it.
+    const auto inner = synced.getChildFile ("Inner");
+    ASSERT_TRUE (inner.createDirectory() && inner.createSymbolicLink (user.getChildFile ("Deeper"), false));
+    ASSERT_EQ (::symlink ("Deeper/../Chained.kor", user.getChildFile ("Odd.kor").getFullPathName().toRawUTF8()), 0);
+
+    for (const auto* name : { "Mine", "Chain", "Odd" })
     {
         setReal (processor, "Hold", 123.0f);
         juce::String id;
@@ -273,8 +278,8 @@ TEST_F (PresetLibrary, SavingOverALinkUpdatesWhatItLinksTo)
 
     EXPECT_TRUE (mine.loadFileAsString().contains ("<MURLParams>"));
     EXPECT_TRUE (chained.loadFileAsString().contains ("<MURLParams>"));
-    EXPECT_EQ (namesIn (synced), juce::StringArray ({ "Chained.kor", "Mine.kor", "Step.kor" }));
-    EXPECT_EQ (namesIn (user), juce::StringArray ({ "Chain.kor", "Mine.kor" }));
+    EXPECT_EQ (namesIn (synced), juce::StringArray ({ "Chained.kor", "Inner", "Mine.kor", "Step.kor" }));
+    EXPECT_EQ (namesIn (user), juce::StringArray ({ "Chain.kor", "Deeper", "Mine.kor", "Odd.kor" }));
 }
 
 // A save or a first start killed part-way leaves its temporary file. It is never listed, and once no write holds it
