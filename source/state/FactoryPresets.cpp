@@ -69,10 +69,10 @@ bool deleteFormerlyShipped (const juce::File& root, const juce::String& relative
     if (folder < 0)
         return true;
 
-    const auto* name = components[components.size() - 1].toRawUTF8();
+    const auto name = components[components.size() - 1];
     struct stat info = {};
-    const bool present = ::fstatat (folder, name, &info, 0) == 0 && !S_ISDIR (info.st_mode);
-    const bool deleted = !present || ::unlinkat (folder, name, 0) == 0;
+    const bool present = ::fstatat (folder, name.toRawUTF8(), &info, 0) == 0 && !S_ISDIR (info.st_mode);
+    const bool deleted = !present || ::unlinkat (folder, name.toRawUTF8(), 0) == 0;
     ::close (folder);
     return deleted;
 #endif
@@ -165,10 +165,10 @@ juce::String normaliseRelativePath (const juce::String& path)
 {
     // One pass over the bytes, which holds for "/" and "\\" in UTF-8: removing one character at a time would cost
     // the square of a long run's length.
-    const auto* bytes = path.trim().toRawUTF8();
+    const auto trimmed = path.trim();
     std::string result;
 
-    for (; *bytes != 0; ++bytes)
+    for (const auto* bytes = trimmed.toRawUTF8(); *bytes != 0; ++bytes)
     {
         const auto c = *bytes == '\\' ? '/' : *bytes;
 
