@@ -4,30 +4,101 @@
 #include "state/PresetFiles.h"
 #include "state/StrictUtf8.h"
 
+#include <string>
+
+#if !JUCE_WINDOWS
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace korvel::state
 {
 namespace
 {
-constexpr int embeddedPresetBufferBytes = 8192;
-
 constexpr size_t maxManifestLineBytes = 1024;
 
 // A file an earlier version shipped may go only when it is no preset of the user's and nothing this version
-// ships: judged on the file the line resolves to, since many texts name the same file. A folder on the way that is
-// a symbolic link could lead anywhere, so nothing below one is deleted. The file lies inside the root, so the walk
-// up from it reaches the root.
+// ships: judged on the file the line resolves to, since many texts name the same file.
 bool mayDeleteFormerlyShipped (const juce::File& file, const juce::File& root, const juce::Array<juce::File>& current)
 {
     const auto userFolder = root.getChildFile (userFolderName);
 
-    if (file == juce::File() || !file.isAChildOf (root) || file == userFolder || file.isAChildOf (userFolder))
-        return false;
+    return file != juce::File() && isInsideFolder (file, root) && file != userFolder
+           && !isInsideFolder (file, userFolder) && !current.contains (file);
+}
 
-    for (auto folder = file.getParentDirectory(); folder != root; folder = folder.getParentDirectory())
-        if (folder.isSymbolicLink())
-            return false;
+// Deletes the file at a relative path below the root, when it is there and is no folder. A folder on the way that
+// is a symbolic link could lead anywhere, so nothing below one is deleted. The walk goes down the path once, from
+// folder to folder, so its cost grows with the path's length, and what it checked is what it deletes from. True
+// unless a deletion failed.
+bool deleteFormerlyShipped (const juce::File& root, const juce::String& relativePath)
+{
+    auto components = juce::StringArray::fromTokens (relativePath, "/", "");
+    components.removeEmptyStrings();
+    components.removeString (".");
 
-    return !current.contains (file);
+    if (components.isEmpty() || components.contains (".."))
+        return true;
+
+#if JUCE_WINDOWS
+    auto folder = root;
+
+    for (int index = 0; index < components.size() - 1; ++index)
+    {
+        folder = folder.getChildFile (components[index]);
+
+        if (folder.isSymbolicLink() || !folder.isDirectory())
+            return true;
+    }
+
+    const auto file = folder.getChildFile (components[components.size() - 1]);
+    return !file.existsAsFile() || file.deleteFile();
+#else
+    auto folder = ::open (root.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    for (int index = 0; folder >= 0 && index < components.size() - 1; ++index)
+    {
+        // A link, or anything but a folder, ends the walk.
+        const auto next = ::openat (folder, components[index].toRawUTF8(),
+                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        ::close (folder);
+        folder = next;
+    }
+
+    if (folder < 0)
+        return true;
+
+    const auto name = components[components.size() - 1];
+    struct stat info = {};
+    const bool present = ::fstatat (folder, name.toRawUTF8(), &info, 0) == 0 && !S_ISDIR (info.st_mode);
+    const bool deleted = !present || ::unlinkat (folder, name.toRawUTF8(), 0) == 0;
+    ::close (folder);
+    return deleted;
+#endif
+}
+
+// The names under which an earlier version's interrupted writes left files in this version's folders: its own
+// temporary name beside each shipped preset and beside the manifest ("Default_temp1a2b3c.kor", hidden or not).
+// No user preset is ever saved into those folders.
+bool isFormerTemporaryName (const juce::String& name, const juce::StringArray& targets)
+{
+    for (const auto& target : targets)
+    {
+        const auto stem = target.upToLastOccurrenceOf (".", false, false);
+        const auto extension = target.fromLastOccurrenceOf (".", true, false);
+        const auto rest = name.startsWithChar ('.') && !stem.startsWithChar ('.') ? name.substring (1) : name;
+
+        if (!rest.startsWith (stem + "_temp") || !rest.endsWith (extension))
+            continue;
+
+        const auto digits = rest.substring (stem.length() + 5, rest.length() - extension.length());
+
+        if (digits.isNotEmpty() && digits.length() <= 8 && digits.containsOnly ("0123456789abcdef"))
+            return true;
+    }
+
+    return false;
 }
 
 // The manifest's lines, split at LF, CR LF or CR. The bytes are split before they become text, and a line that is
@@ -38,7 +109,7 @@ juce::StringArray readManifestLines (const juce::File& manifest)
     juce::StringArray lines;
     juce::MemoryBlock content;
 
-    if (!manifest.existsAsFile() || !manifest.loadFileAsData (content))
+    if (!readRegularFile (manifest, maxStoredFileBytes, content))
         return lines;
 
     const auto* bytes = static_cast<const char*> (content.getData());
@@ -92,15 +163,20 @@ const std::vector<ShippedPreset>& getShippedPresets()
 
 juce::String normaliseRelativePath (const juce::String& path)
 {
-    auto result = path.trim().replaceCharacter ('\\', '/');
+    // One pass over the bytes, which holds for "/" and "\\" in UTF-8: removing one character at a time would cost
+    // the square of a long run's length.
+    const auto trimmed = path.trim();
+    std::string result;
 
-    while (result.startsWithChar ('/'))
-        result = result.substring (1);
+    for (const auto* bytes = trimmed.toRawUTF8(); *bytes != 0; ++bytes)
+    {
+        const auto c = *bytes == '\\' ? '/' : *bytes;
 
-    while (result.contains ("//"))
-        result = result.replace ("//", "/");
+        if (c != '/' || (!result.empty() && result.back() != '/'))
+            result += c;
+    }
 
-    return result;
+    return juce::String::fromUTF8 (result.data(), (int) result.size());
 }
 
 bool isValidShippedPath (const juce::String& path)
@@ -119,9 +195,7 @@ bool writeEmbeddedPreset (const juce::String& fileName, const juce::File& target
     if (!(target.existsAsFile() ? target : target.getParentDirectory()).hasWriteAccess())
         return false;
 
-    const auto outcome = writeThroughTemporaryFile (target, embeddedPresetBufferBytes, true,
-                                                    [&] (juce::OutputStream& out)
-                                                    { return out.write (bytes.data, (size_t) bytes.size); });
+    const auto outcome = writeThroughTemporaryFile (target, bytes.data, (size_t) bytes.size);
 
     return outcome == WriteOutcome::written && target.existsAsFile() && target.getSize() > 0;
 }
@@ -145,6 +219,22 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& root, const std::v
 
         const auto manifest = root.getChildFile (shippedManifestName);
         const auto previous = readManifestLines (manifest);
+
+        // What interrupted writes left in the root and the factory folder, of this version or an earlier one.
+        juce::StringArray factoryNames;
+
+        for (const auto& preset : shipped)
+            if (const auto path = normaliseRelativePath (preset.relativePath);
+                path.upToLastOccurrenceOf ("/", false, false) == factoryFolderName)
+                factoryNames.add (path.fromLastOccurrenceOf ("/", false, false));
+
+        removeStaleTemporaryFiles (
+            root, [] (const juce::String& name)
+            { return isTemporaryFileName (name) || isFormerTemporaryName (name, { shippedManifestName }); });
+        removeStaleTemporaryFiles (root.getChildFile (factoryFolderName),
+                                   [&factoryNames] (const juce::String& name) {
+                                       return isTemporaryFileName (name) || isFormerTemporaryName (name, factoryNames);
+                                   });
 
         juce::StringArray currentPaths;
         juce::Array<juce::File> currentFiles;
@@ -174,7 +264,7 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& root, const std::v
                 continue;
             }
 
-            if (target == juce::File() || !target.isAChildOf (root))
+            if (target == juce::File() || !isInsideFolder (target, root))
             {
                 ++result.failedWrites;
                 continue;
@@ -196,9 +286,8 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& root, const std::v
                 if (!isValidShippedPath (path) || currentPaths.contains (path))
                     continue;
 
-                const auto file = childWithin (root, path);
-
-                if (mayDeleteFormerlyShipped (file, root, currentFiles) && file.existsAsFile() && !file.deleteFile())
+                if (mayDeleteFormerlyShipped (childWithin (root, path), root, currentFiles)
+                    && !deleteFormerlyShipped (root, path))
                     ++result.failedDeletes;
             }
         }

@@ -66,6 +66,8 @@ bool decodeSlot (const juce::XmlElement& root, const juce::String& letter,
     if (stripped == nullptr || !isValidStateXml (*stripped, parameters, {}))
         return false;
 
+    slot.tree = stateTreeFromXml (*stripped);
+
     if (!sanitiseStateTree (slot.tree, parameters, { bypassId }))
         return false;
 

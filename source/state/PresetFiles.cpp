@@ -2,20 +2,80 @@
 
 #include "state/StrictUtf8.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #if !JUCE_WINDOWS
+#include <climits>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace korvel::state
 {
 namespace
 {
-constexpr int replaceBufferBytes = 32768;
+const juce::String temporaryPrefix { ".korvel-temp-" };
+constexpr int temporaryDigits = 16;
+
+// A temporary file younger than this may belong to a write that has just made it and not yet locked it.
+constexpr juce::int64 staleAfterMs = 5000;
+
+// Links are followed no further than the system itself would follow them.
+constexpr int maxLinksFollowed = 40;
+
+juce::String newTemporaryName()
+{
+    juce::uint64 bits = 0;
+
+    try
+    {
+        std::random_device device;
+        bits = ((juce::uint64) device() << 32) ^ (juce::uint64) device();
+    }
+    catch (...)
+    {
+        bits = (juce::uint64) juce::Random().nextInt64();
+    }
+
+    return temporaryPrefix + juce::String::toHexString ((juce::int64) bits).paddedLeft ('0', temporaryDigits);
 }
+
+bool isOldEnoughToBeStale (juce::int64 modifiedMs)
+{
+    return std::abs (juce::Time::currentTimeMillis() - modifiedMs) >= staleAfterMs;
+}
+
+#if !JUCE_WINDOWS
+const char* pathOf (const juce::File& file) { return file.getFullPathName().toRawUTF8(); }
+
+bool writeAll (int descriptor, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+
+    for (size_t done = 0; done < size;)
+    {
+        const auto count = ::write (descriptor, bytes + done, size - done);
+
+        if (count < 0 && errno == EINTR)
+            continue;
+
+        if (count <= 0)
+            return false;
+
+        done += (size_t) count;
+    }
+
+    return true;
+}
+#endif
+} // namespace
 
 juce::File childWithin (const juce::File& folder, const juce::String& relativePath)
 {
@@ -64,45 +124,248 @@ bool isInsideFolder (const juce::File& file, const juce::File& folder)
            == 0;
 }
 
-WriteOutcome writeThroughTemporaryFile (const juce::File& target, int bufferBytes, bool hiddenTemporary,
-                                        const std::function<bool (juce::OutputStream&)>& write)
+bool isRegularFile (const juce::File& file)
 {
-    juce::TemporaryFile temporary (target, hiddenTemporary ? juce::TemporaryFile::useHiddenFile : 0);
-    juce::int64 bytesWritten = 0;
+#if JUCE_WINDOWS
+    return file.existsAsFile();
+#else
+    struct stat info = {};
+    return file != juce::File() && ::stat (pathOf (file), &info) == 0 && S_ISREG (info.st_mode);
+#endif
+}
+
+bool readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& content)
+{
+    content.reset();
+
+    if (file == juce::File())
+        return false;
+
+#if JUCE_WINDOWS
+    if (!file.existsAsFile() || file.getSize() > maxBytes)
+        return false;
+
+    juce::FileInputStream in (file);
+
+    if (!in.openedOk())
+        return false;
+
+    in.readIntoMemoryBlock (content, (ssize_t) maxBytes + 1);
+    return (juce::int64) content.getSize() <= maxBytes;
+#else
+    // Opened without waiting, so that a pipe with no writer cannot hold the caller; only then is it known what
+    // the path named.
+    const auto descriptor = ::open (pathOf (file), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return false;
+
+    struct stat info = {};
+    bool read = ::fstat (descriptor, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxBytes;
+
+    if (read)
+    {
+        // A file that grows while it is read is taken up to one byte past the bound, and refused.
+        content.setSize ((size_t) info.st_size + 1);
+        size_t total = 0;
+
+        for (;;)
+        {
+            if (total == content.getSize())
+            {
+                if ((juce::int64) total > maxBytes)
+                    break;
+
+                content.setSize (juce::jmin ((size_t) maxBytes + 1, total * 2 + 1));
+            }
+
+            const auto count
+                = ::read (descriptor, static_cast<char*> (content.getData()) + total, content.getSize() - total);
+
+            if (count < 0 && errno == EINTR)
+                continue;
+
+            if (count < 0)
+                read = false;
+
+            if (count <= 0)
+                break;
+
+            total += (size_t) count;
+        }
+
+        read = read && (juce::int64) total <= maxBytes;
+        content.setSize (read ? total : 0);
+    }
+
+    ::close (descriptor);
+    return read;
+#endif
+}
+
+bool isTemporaryFileName (const juce::String& name)
+{
+    if (name.length() != temporaryPrefix.length() + temporaryDigits || !name.startsWith (temporaryPrefix))
+        return false;
+
+    return name.substring (temporaryPrefix.length()).containsOnly ("0123456789abcdef");
+}
+
+WriteOutcome writeThroughTemporaryFile (const juce::File& target, const void* data, size_t size)
+{
+    const auto folder = target.getParentDirectory();
+
+    if (target == juce::File() || data == nullptr)
+        return WriteOutcome::openFailed;
+
+#if JUCE_WINDOWS
+    // Windows keeps a file that is open for writing from being deleted, which is what keeps a write's temporary
+    // file from the clean-up of another instance.
+    const auto temporaryFile = folder.getChildFile (newTemporaryName());
+    juce::TemporaryFile temporary (target, temporaryFile);
 
     {
-        juce::FileOutputStream stream (temporary.getFile(), bufferBytes);
+        juce::FileOutputStream stream (temporaryFile);
 
         if (!stream.openedOk())
             return WriteOutcome::openFailed;
 
-        const bool wrote = write (stream);
+        const bool wrote = stream.write (data, size);
         stream.flush();
-        bytesWritten = stream.getPosition();
 
         if (!wrote || stream.getStatus().failed())
             return WriteOutcome::writeFailed;
     }
 
-    // The stream reports a short write (a full disk, a size limit) as no error, so the file's size must show that
-    // every byte arrived before it may replace anything.
-    if (temporary.getFile().getSize() != bytesWritten)
+    if (temporaryFile.getSize() != (juce::int64) size)
         return WriteOutcome::writeFailed;
 
     return temporary.overwriteTargetFileWithTemporary() ? WriteOutcome::written : WriteOutcome::replaceFailed;
+#else
+    juce::File temporary;
+    int descriptor = -1;
+
+    for (int attempt = 0; attempt < 8 && descriptor < 0; ++attempt)
+    {
+        temporary = folder.getChildFile (newTemporaryName());
+        descriptor = ::open (pathOf (temporary), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+
+        if (descriptor < 0 && errno != EEXIST)
+            break;
+    }
+
+    if (descriptor < 0)
+        return WriteOutcome::openFailed;
+
+    // Held until the rename, so that the clean-up of another instance leaves this file alone; where the file
+    // system has no locks, the file's age alone keeps it.
+    ::flock (descriptor, LOCK_EX | LOCK_NB);
+
+    // A short write (a full disk, a size limit) is caught by the size, which must show that every byte arrived
+    // before the file may replace anything.
+    struct stat info = {};
+    const bool wrote
+        = writeAll (descriptor, data, size) && ::fstat (descriptor, &info) == 0 && info.st_size == (off_t) size;
+    const bool replaced = wrote && ::rename (pathOf (temporary), pathOf (target)) == 0;
+
+    if (!replaced)
+        ::unlink (pathOf (temporary));
+
+    ::close (descriptor);
+
+    if (!wrote)
+        return WriteOutcome::writeFailed;
+
+    return replaced ? WriteOutcome::written : WriteOutcome::replaceFailed;
+#endif
+}
+
+void removeStaleTemporaryFiles (const juce::File& folder, const std::function<bool (const juce::String&)>& isTemporary)
+{
+    if (folder == juce::File())
+        return;
+
+    for (const auto& name : readFolderNames (folder))
+    {
+        if (!isTemporary (name))
+            continue;
+
+        const auto file = childWithin (folder, name);
+
+#if JUCE_WINDOWS
+        if (!file.isSymbolicLink() && file.existsAsFile()
+            && isOldEnoughToBeStale (file.getLastModificationTime().toMilliseconds()))
+            file.deleteFile();
+#else
+        // Opened without following a link, so that only a file in this folder is ever judged and removed.
+        const auto descriptor = ::open (pathOf (file), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+
+        if (descriptor < 0)
+            continue;
+
+        struct stat info = {};
+        const bool unlocked = ::flock (descriptor, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+
+        if (unlocked && ::fstat (descriptor, &info) == 0 && S_ISREG (info.st_mode)
+            && isOldEnoughToBeStale ((juce::int64) info.st_mtime * 1000))
+            ::unlink (pathOf (file));
+
+        ::close (descriptor);
+#endif
+    }
+}
+
+juce::File fileBehindLinks (const juce::File& file)
+{
+    auto current = file;
+
+    for (int followed = 0; followed <= maxLinksFollowed; ++followed)
+    {
+        if (current == juce::File() || !current.isSymbolicLink())
+            return current;
+
+#if JUCE_WINDOWS
+        current = current.getLinkedTarget();
+#else
+        std::string target (PATH_MAX, '\0');
+        const auto length = ::readlink (pathOf (current), target.data(), target.size());
+
+        if (length <= 0 || (size_t) length >= target.size())
+            return {};
+
+        target.resize ((size_t) length);
+
+        // Found as the system finds it: a relative link from the folder the link lies in, and the folder part with
+        // every link and ".." in it resolved by the system itself, since resolving ".." in the text would leave the
+        // folder a link leads to for the one it was reached from.
+        const auto named = target.front() == '/'
+                               ? target
+                               : current.getParentDirectory().getFullPathName().toStdString() + "/" + target;
+        const auto slash = named.find_last_of ('/');
+        const auto leaf = named.substr (slash + 1),
+                   folderPart = slash == 0 ? std::string ("/") : named.substr (0, slash);
+        char folder[PATH_MAX];
+
+        if (leaf.empty() || leaf == "." || leaf == ".." || ::realpath (folderPart.c_str(), folder) == nullptr)
+            return {};
+
+        const std::string base (folder);
+        const auto path = (base == "/" ? base : base + "/") + leaf;
+        current = juce::File (juce::String::fromUTF8 (path.data(), (int) path.size()));
+#endif
+    }
+
+    return {};
 }
 
 bool fileContentEquals (const juce::File& file, const void* data, size_t size)
 {
-    if (!file.existsAsFile() || data == nullptr || size == 0 || file.getSize() != (juce::int64) size)
-        return false;
-
     juce::MemoryBlock content;
 
-    if (!file.loadFileAsData (content) || content.getSize() != size)
+    if (data == nullptr || size == 0 || !readRegularFile (file, (juce::int64) size, content))
         return false;
 
-    return std::memcmp (content.getData(), data, size) == 0;
+    return content.getSize() == size && std::memcmp (content.getData(), data, size) == 0;
 }
 
 bool ensureParentFolder (const juce::File& file)
@@ -120,10 +383,8 @@ bool replaceFileContents (const juce::File& file, const void* data, size_t size)
     if (data == nullptr || size == 0 || !ensureParentFolder (file) || !file.getParentDirectory().hasWriteAccess())
         return false;
 
-    const auto outcome = writeThroughTemporaryFile (file, replaceBufferBytes, false,
-                                                    [&] (juce::OutputStream& out) { return out.write (data, size); });
-
-    return outcome == WriteOutcome::written && file.existsAsFile() && file.getSize() == (juce::int64) size;
+    return writeThroughTemporaryFile (file, data, size) == WriteOutcome::written && file.existsAsFile()
+           && file.getSize() == (juce::int64) size;
 }
 
 juce::StringArray readFolderNames (const juce::File& folder)

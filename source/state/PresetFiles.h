@@ -24,10 +24,37 @@ enum class WriteOutcome
     replaceFailed
 };
 
-// Writes into a temporary file beside the target, then replaces the target with it, so the target is always either
-// its old or its complete new content. The temporary file never outlives the call.
-WriteOutcome writeThroughTemporaryFile (const juce::File& target, int bufferBytes, bool hiddenTemporary,
-                                        const std::function<bool (juce::OutputStream&)>& write);
+// The most any file the preset folders hold is read to: far above any preset or manifest (both well under a
+// kilobyte), and far below what would hold up the host. A larger file is refused before a byte of it is read.
+constexpr juce::int64 maxStoredFileBytes = 1 << 20;
+
+// True for a regular file, a symbolic link followed to one: never a folder, a pipe or a device, which a read would
+// wait on for good or never see the end of.
+bool isRegularFile (const juce::File& file);
+
+// The whole content of a regular file of at most maxBytes; false, with nothing read, for anything else. Opening
+// never waits: what stands at the path is checked once it is open, so nothing can be swapped in between.
+bool readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& content);
+
+// Writes the bytes into a temporary file beside the target, then renames it over the target, so the target is
+// always either its old or its complete new content; a symbolic link at the target is itself replaced. The
+// temporary file never outlives the call, unless the process dies during it: then it stays, under a name that is
+// no preset's (see isTemporaryFileName), until removeStaleTemporaryFiles finds it.
+WriteOutcome writeThroughTemporaryFile (const juce::File& target, const void* data, size_t size);
+
+// True for the name of a temporary file that writeThroughTemporaryFile makes: hidden, and without the preset
+// extension, so that no listing takes it for a preset.
+bool isTemporaryFileName (const juce::String& name);
+
+// Removes from a folder the files that an interrupted write left, those whose name the test accepts: only regular
+// files, only those no write holds any more, and only those a few seconds old, so that a write going on in another
+// instance keeps its file. Touches nothing else.
+void removeStaleTemporaryFiles (const juce::File& folder,
+                                const std::function<bool (const juce::String&)>& isTemporary = isTemporaryFileName);
+
+// The file that a write to this path should replace so that a symbolic link there keeps linking: the end of the
+// chain of links, or the path itself when it is no link. The empty file when the chain does not end.
+juce::File fileBehindLinks (const juce::File& file);
 
 // True when the file holds exactly these bytes.
 bool fileContentEquals (const juce::File& file, const void* data, size_t size);

@@ -17,8 +17,11 @@ namespace
 {
 const juce::String presetExtension { ".kor" };
 constexpr int maxPresetNameLength = 64;
-constexpr int presetWriteBufferBytes = 32768;
 constexpr int presetLineWrapLength = 60;
+
+// The most folders one listing enters. Links may lead into one folder along many paths, and links to folders that
+// hold such links again multiply them; a listing must end in reasonable time all the same.
+constexpr int maxFoldersListed = 10000;
 
 juce::String dropPresetExtension (juce::String text)
 {
@@ -95,11 +98,11 @@ juce::String cleanOnce (const juce::String& typed)
 
 PresetResult failure (int code, const char* message) { return { code, message }; }
 
-// Every preset file below a folder, as paths relative to the presets root. A folder reached through a symbolic link
-// is entered only when no other link was followed on the way there and it is not one of the folders the walk is
-// already inside, so a link that points back up lists nothing twice and a chain of links ends.
-void collectPresetFiles (const juce::File& folder, const juce::String& relative, bool followedLink,
-                         std::vector<FolderIdentity>& foldersOnPath, juce::StringArray& found)
+// Every preset file below a folder, as paths relative to the presets root. Symbolic links are followed as deep as
+// they go, but never into a folder the walk is already inside, so a link that points back up lists nothing twice and
+// no chain of links goes round for ever. Only regular files count: a pipe or a device with a preset's name is none.
+void collectPresetFiles (const juce::File& folder, const juce::String& relative,
+                         std::vector<FolderIdentity>& foldersOnPath, int& foldersLeft, juce::StringArray& found)
 {
     for (const auto& name : readFolderNames (folder))
     {
@@ -108,18 +111,18 @@ void collectPresetFiles (const juce::File& folder, const juce::String& relative,
 
         if (entry.isDirectory())
         {
-            const bool isLink = entry.isSymbolicLink();
             const auto identity = folderIdentity (entry);
 
-            if ((isLink && followedLink)
+            if (foldersLeft <= 0
                 || std::find (foldersOnPath.begin(), foldersOnPath.end(), identity) != foldersOnPath.end())
                 continue;
 
+            --foldersLeft;
             foldersOnPath.push_back (identity);
-            collectPresetFiles (entry, path, followedLink || isLink, foldersOnPath, found);
+            collectPresetFiles (entry, path, foldersOnPath, foldersLeft, found);
             foldersOnPath.pop_back();
         }
-        else if (name.endsWithIgnoreCase (presetExtension) && entry.existsAsFile())
+        else if (name.endsWithIgnoreCase (presetExtension) && isRegularFile (entry))
         {
             found.add (path);
         }
@@ -155,6 +158,10 @@ PresetLibrary::PresetLibrary (juce::AudioProcessorValueTreeState& parameters, co
 
         for (const auto& folder : { presetsRoot, factoryFolder, userFolder })
             folder.createDirectory();
+
+        // What saves killed part-way left in the user folder goes; the synchronisation below clears the root and
+        // the factory folder.
+        removeStaleTemporaryFiles (userFolder);
     }
 
     try
@@ -210,7 +217,12 @@ bool PresetLibrary::loadPresetFile (const juce::String& fullPath)
     if (fullPath.isEmpty() || !juce::File::isAbsolutePath (fullPath))
         return false;
 
-    const auto text = loadStrictUtf8File (juce::File (fullPath));
+    juce::MemoryBlock content;
+
+    if (!readRegularFile (juce::File (fullPath), maxStoredFileBytes, content))
+        return false;
+
+    const auto text = storedDocumentText (content.getData(), content.getSize());
 
     if (!text.has_value())
         return false;
@@ -220,16 +232,12 @@ bool PresetLibrary::loadPresetFile (const juce::String& fullPath)
     if (xml == nullptr || !isValidStateXml (*xml, apvts, { learnProfileTag.toString() }))
         return false;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = stateTreeFromXml (*xml);
 
     if (!tree.isValid() || tree.getType() != apvts.state.getType())
         return false;
 
     tree.removeProperty (isStateAProperty, nullptr);
-
-    for (int index = tree.getNumChildren(); --index >= 0;)
-        if (tree.getChild (index).getType() == learnProfileTag)
-            tree.removeChild (index, nullptr);
 
     if (!sanitiseStateTree (tree, apvts, {}))
         return false;
@@ -247,7 +255,8 @@ juce::StringArray PresetLibrary::listPresetIds() const
 
     juce::StringArray paths;
     std::vector<FolderIdentity> foldersOnPath { folderIdentity (presetsRoot) };
-    collectPresetFiles (presetsRoot, {}, false, foldersOnPath, paths);
+    int foldersLeft = maxFoldersListed;
+    collectPresetFiles (presetsRoot, {}, foldersOnPath, foldersLeft, paths);
 
     for (const auto& path : paths)
     {
@@ -259,7 +268,14 @@ juce::StringArray PresetLibrary::listPresetIds() const
             ids.add (id);
     }
 
-    ids.sort (true);
+    // Where the file system tells "b" from "B", both are listed, always in the same order whatever order the
+    // folder is read in.
+    std::sort (ids.begin(), ids.end(),
+               [] (const juce::String& a, const juce::String& b)
+               {
+                   const auto ignoringCase = a.compareIgnoreCase (b);
+                   return ignoringCase != 0 ? ignoringCase < 0 : a.compare (b) < 0;
+               });
     return ids;
 }
 
@@ -295,7 +311,15 @@ PresetResult PresetLibrary::preparePresetTarget (const juce::File& target) const
     if (target == juce::File() || !ensureParentFolder (target))
         return failure (PresetResult::noParentFolder, "Failed to create preset parent directory.");
 
-    if (!(target.existsAsFile() ? target : target.getParentDirectory()).hasWriteAccess())
+    // A preset that is a link to a file elsewhere (a synced folder, say) keeps linking: the file it links to takes
+    // the new content. A link that leads nowhere usable is written through nothing.
+    const auto written = fileBehindLinks (target);
+
+    if (written == juce::File() || (written != target && written.exists() && !isRegularFile (written))
+        || !written.getParentDirectory().isDirectory())
+        return failure (PresetResult::writeDenied, "Write access denied for preset target.");
+
+    if (!(written.existsAsFile() ? written : written.getParentDirectory()).hasWriteAccess())
         return failure (PresetResult::writeDenied, "Write access denied for preset target.");
 
     return {};
@@ -318,12 +342,15 @@ PresetResult PresetLibrary::writePresetFile (const juce::File& target)
     juce::XmlElement::TextFormat format;
     format.lineWrapLength = presetLineWrapLength;
 
-    switch (writeThroughTemporaryFile (target, presetWriteBufferBytes, false,
-                                       [&] (juce::OutputStream& out)
-                                       {
-                                           xml->writeTo (out, format);
-                                           return true;
-                                       }))
+    juce::MemoryOutputStream text;
+    xml->writeTo (text, format);
+
+    const auto written = fileBehindLinks (target);
+
+    // What a save killed part-way left beside the file is cleared first, so that it cannot pile up.
+    removeStaleTemporaryFiles (written.getParentDirectory());
+
+    switch (writeThroughTemporaryFile (written, text.getData(), text.getDataSize()))
     {
         case WriteOutcome::openFailed:
             return failure (PresetResult::temporaryNotOpened, "Failed to open temporary preset file.");

@@ -48,7 +48,8 @@ public:
     // Applies a preset file to the parameter tree; false, with the tree untouched, for anything but a valid preset.
     bool loadPresetFile (const juce::String& fullPath);
 
-    // The identifiers of every preset file below the root, sorted ignoring case.
+    // The identifiers of every preset file below the root, sorted ignoring case; names equal but for case (where the
+    // file system tells them apart) come in a fixed order, capitals first.
     juce::StringArray listPresetIds() const;
 
     // Saves the live parameters as a user preset; on success presetId is "User/" followed by the cleaned name.

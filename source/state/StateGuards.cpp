@@ -3,12 +3,34 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace korvel::state
 {
 namespace
 {
 bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
+
+// Keeps the children the test accepts, in order. Removing children one at a time costs the square of their number,
+// so a tree that loses any is rebuilt from those it keeps.
+template <typename Keep>
+void keepChildrenWhere (juce::ValueTree& tree, Keep&& keep)
+{
+    std::vector<juce::ValueTree> kept;
+    kept.reserve ((size_t) tree.getNumChildren());
+
+    for (const auto& child : tree)
+        if (keep (child))
+            kept.push_back (child);
+
+    if ((int) kept.size() == tree.getNumChildren())
+        return;
+
+    tree.removeAllChildren (nullptr);
+
+    for (auto& child : kept)
+        tree.appendChild (child, nullptr);
+}
 
 double clampAndSnap (const juce::RangedAudioParameter& parameter, double value)
 {
@@ -101,6 +123,29 @@ bool isValidStateXml (const juce::XmlElement& root, const juce::AudioProcessorVa
     return true;
 }
 
+juce::ValueTree stateTreeFromXml (const juce::XmlElement& root)
+{
+    juce::ValueTree tree (root.getTagName());
+
+    // The framework reads the first of two attributes of one name; so does this.
+    for (int index = 0; index < root.getNumAttributes(); ++index)
+        if (const juce::Identifier name (root.getAttributeName (index)); !tree.hasProperty (name))
+            tree.setProperty (name, root.getAttributeValue (index), nullptr);
+
+    for (auto* child = root.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (!child->getTagName().equalsIgnoreCase (paramTag.toString()))
+            continue;
+
+        juce::ValueTree param (paramTag);
+        param.setProperty (idProperty, child->getStringAttribute (idProperty.toString()), nullptr);
+        param.setProperty (valueProperty, child->getStringAttribute (valueProperty.toString()), nullptr);
+        tree.appendChild (param, nullptr);
+    }
+
+    return tree;
+}
+
 bool sanitiseStateTree (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters,
                         const juce::StringArray& skippedIds)
 {
@@ -109,35 +154,33 @@ bool sanitiseStateTree (juce::ValueTree& tree, const juce::AudioProcessorValueTr
 
     auto copy = tree.createCopy();
     std::set<juce::String> handled;
+    bool numbersRead = true;
 
-    for (int index = 0; index < copy.getNumChildren();)
-    {
-        auto child = copy.getChild (index);
+    keepChildrenWhere (copy,
+                       [&] (juce::ValueTree child)
+                       {
+                           if (child.getType() != paramTag)
+                               return true;
 
-        if (child.getType() != paramTag)
-        {
-            ++index;
-            continue;
-        }
+                           const auto id = child.getProperty (idProperty).toString();
+                           auto* parameter = parameters.getParameter (id);
 
-        const auto id = child.getProperty (idProperty).toString();
-        auto* parameter = parameters.getParameter (id);
+                           if (parameter == nullptr || skippedIds.contains (id) || handled.count (id) > 0)
+                               return false;
 
-        if (parameter == nullptr || skippedIds.contains (id) || handled.count (id) > 0)
-        {
-            copy.removeChild (index, nullptr);
-            continue;
-        }
+                           double number = 0.0;
 
-        double number = 0.0;
+                           if (!parseStrictNumber (child.getProperty (valueProperty).toString(), number))
+                               numbersRead = false;
+                           else
+                               child.setProperty (valueProperty, clampAndSnap (*parameter, number), nullptr);
 
-        if (!parseStrictNumber (child.getProperty (valueProperty).toString(), number))
-            return false;
+                           handled.insert (id);
+                           return true;
+                       });
 
-        child.setProperty (valueProperty, clampAndSnap (*parameter, number), nullptr);
-        handled.insert (id);
-        ++index;
-    }
+    if (!numbersRead)
+        return false;
 
     for (auto* parameter : parameters.processor.getParameters())
     {
@@ -156,15 +199,10 @@ bool sanitiseStateTree (juce::ValueTree& tree, const juce::AudioProcessorValueTr
 
 void stripLearnProfiles (juce::ValueTree& tree)
 {
-    for (int index = tree.getNumChildren(); --index >= 0;)
-    {
-        auto child = tree.getChild (index);
+    keepChildrenWhere (tree, [] (const juce::ValueTree& child) { return child.getType() != learnProfileTag; });
 
-        if (child.getType() == learnProfileTag)
-            tree.removeChild (index, nullptr);
-        else
-            stripLearnProfiles (child);
-    }
+    for (auto child : tree)
+        stripLearnProfiles (child);
 }
 
 void setParamChild (juce::ValueTree& tree, const juce::String& parameterId, double value)

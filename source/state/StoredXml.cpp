@@ -16,8 +16,8 @@ constexpr size_t binaryXmlHeaderBytes = 8;
 // Walks a text the way the framework's XML parser does, step for step, but keeps a count of open elements in place
 // of the parser's recursion, and records nothing else. Wherever the parser moves its read position, so does this;
 // that is the only way the count stays exact on malformed input, where the parser carries on after errors. Where
-// the parser would spin for good the walk does not follow it: a processing instruction other than the XML
-// declaration, and any step that neither moves the read position nor closes an element, refuse the text.
+// the parser would spin for good the walk does not follow it: a processing instruction inside the root element, and
+// any step that neither moves the read position nor closes an element, refuse the text.
 class NestingProbe
 {
 public:
@@ -32,21 +32,11 @@ public:
         if (input.isEmpty())
             return true;
 
-        // The XML declaration is the one processing instruction our formats carry; skipNextWhiteSpace refuses
-        // every other.
-        input.incrementToEndOfWhitespace();
-
-        if (input.compareUpTo (juce::CharPointer_ASCII ("<?xml"), 5) == 0)
-        {
-            auto declarationEnd = juce::CharacterFunctions::find (input, juce::CharPointer_ASCII ("?>"));
-
-            if (declarationEnd.isEmpty())
-                return false;
-
-            input = declarationEnd + 2;
-        }
-
+        // Before the root element the parser steps over processing instructions (the XML declaration, a style
+        // sheet's) as it steps over comments, and goes on; only inside an element does it meet one again for ever.
+        piecesBeforeRoot = true;
         skipNextWhiteSpace();
+        piecesBeforeRoot = false;
 
         if (refused || input.compareUpTo (juce::CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
             return false;
@@ -88,6 +78,7 @@ private:
     const int maxDepth;
     bool outOfData = false;
     bool refused = false;
+    bool piecesBeforeRoot = false;
 
     static bool isIdentifierChar (juce_wchar c) noexcept
     {
@@ -151,8 +142,23 @@ private:
             // finds it again, for ever.
             if (*input == '<' && input[1] == '?')
             {
-                refused = outOfData = true;
-                return;
+                if (!piecesBeforeRoot)
+                {
+                    refused = outOfData = true;
+                    return;
+                }
+
+                input += 2;
+                auto close = input.indexOf (juce::CharPointer_ASCII ("?>"));
+
+                if (close < 0)
+                {
+                    outOfData = true;
+                    return;
+                }
+
+                input += close + 2;
+                continue;
             }
 
             return;

@@ -1,8 +1,10 @@
 #include "state/StrictUtf8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <string>
 
 namespace korvel::state
 {
@@ -11,6 +13,80 @@ namespace
 constexpr unsigned char byteOrderMark[] = { 0xef, 0xbb, 0xbf };
 
 bool isContinuation (unsigned char byte) noexcept { return (byte & 0xc0) == 0x80; }
+
+bool startsWith (const unsigned char* bytes, size_t size, std::initializer_list<unsigned char> mark) noexcept
+{
+    return size >= mark.size() && std::equal (mark.begin(), mark.end(), bytes);
+}
+
+void appendUtf8 (std::string& text, juce::uint32 codePoint)
+{
+    if (codePoint < 0x80)
+        text += (char) codePoint;
+    else if (codePoint < 0x800)
+    {
+        text += (char) (0xc0 | (codePoint >> 6));
+        text += (char) (0x80 | (codePoint & 0x3f));
+    }
+    else if (codePoint < 0x10000)
+    {
+        text += (char) (0xe0 | (codePoint >> 12));
+        text += (char) (0x80 | ((codePoint >> 6) & 0x3f));
+        text += (char) (0x80 | (codePoint & 0x3f));
+    }
+    else
+    {
+        text += (char) (0xf0 | (codePoint >> 18));
+        text += (char) (0x80 | ((codePoint >> 12) & 0x3f));
+        text += (char) (0x80 | ((codePoint >> 6) & 0x3f));
+        text += (char) (0x80 | (codePoint & 0x3f));
+    }
+}
+
+// UTF-16 code units after their byte-order mark, as UTF-8; nothing for an odd byte left over, a surrogate without
+// its pair or a NUL before the trailing ones. The result then passes the same check as any UTF-8 text.
+std::optional<std::string> utf16AsUtf8 (const unsigned char* bytes, size_t size, bool bigEndian)
+{
+    if (size % 2 != 0)
+        return std::nullopt;
+
+    const auto unitAt = [&] (size_t index) -> juce::uint32
+    {
+        const auto first = bytes[2 * index], second = bytes[2 * index + 1];
+        return bigEndian ? (juce::uint32) (first << 8 | second) : (juce::uint32) (second << 8 | first);
+    };
+
+    auto units = size / 2;
+
+    while (units > 0 && unitAt (units - 1) == 0)
+        --units;
+
+    std::string text;
+    text.reserve (units * 3);
+
+    for (size_t index = 0; index < units; ++index)
+    {
+        auto codePoint = unitAt (index);
+
+        if (codePoint >= 0xdc00 && codePoint <= 0xdfff)
+            return std::nullopt;
+
+        if (codePoint >= 0xd800 && codePoint <= 0xdbff)
+        {
+            const auto low = index + 1 < units ? unitAt (index + 1) : 0;
+
+            if (low < 0xdc00 || low > 0xdfff)
+                return std::nullopt;
+
+            codePoint = 0x10000 + ((codePoint - 0xd800) << 10) + (low - 0xdc00);
+            ++index;
+        }
+
+        appendUtf8 (text, codePoint);
+    }
+
+    return text;
+}
 } // namespace
 
 bool isStrictUtf8 (const void* data, size_t sizeInBytes) noexcept
@@ -80,21 +156,33 @@ std::optional<juce::String> strictUtf8Text (const void* data, size_t sizeInBytes
     return juce::String::fromUTF8 (static_cast<const char*> (data), (int) sizeInBytes);
 }
 
-std::optional<juce::String> loadStrictUtf8File (const juce::File& file)
+std::optional<juce::String> storedDocumentText (const void* data, size_t sizeInBytes)
 {
-    juce::MemoryBlock content;
+    if (data == nullptr)
+        return sizeInBytes == 0 ? std::optional<juce::String> (juce::String()) : std::nullopt;
 
-    if (!file.existsAsFile() || !file.loadFileAsData (content))
-        return std::nullopt;
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    auto size = sizeInBytes;
 
-    const auto* bytes = static_cast<const char*> (content.getData());
-    auto size = content.getSize();
+    for (const bool bigEndian : { false, true })
+    {
+        if (startsWith (bytes, size,
+                        bigEndian ? std::initializer_list<unsigned char> { 0xfe, 0xff }
+                                  : std::initializer_list<unsigned char> { 0xff, 0xfe }))
+        {
+            const auto text = utf16AsUtf8 (bytes + 2, size - 2, bigEndian);
+            return text.has_value() ? strictUtf8Text (text->data(), text->size()) : std::nullopt;
+        }
+    }
 
-    if (size >= std::size (byteOrderMark) && std::memcmp (bytes, byteOrderMark, std::size (byteOrderMark)) == 0)
+    if (startsWith (bytes, size, { byteOrderMark[0], byteOrderMark[1], byteOrderMark[2] }))
     {
         bytes += std::size (byteOrderMark);
         size -= std::size (byteOrderMark);
     }
+
+    while (size > 0 && bytes[size - 1] == 0)
+        --size;
 
     return strictUtf8Text (bytes, size);
 }

@@ -18,6 +18,9 @@ bool isStrictUtf8 (const void* data, size_t sizeInBytes) noexcept;
 // The text the bytes hold, or nothing when they fail isStrictUtf8.
 std::optional<juce::String> strictUtf8Text (const void* data, size_t sizeInBytes);
 
-// A whole file's text, without a leading byte-order mark; nothing when it cannot be read or fails isStrictUtf8.
-std::optional<juce::String> loadStrictUtf8File (const juce::File& file);
+// The text of a stored document as editors and other programs save it: UTF-8, with or without a byte-order mark,
+// or UTF-16 in either byte order after its byte-order mark; NULs at the very end, which some writers count into
+// the text, are no part of it. Nothing when the bytes are not well-formed in their encoding (a NUL inside, a
+// surrogate without its pair, an odd byte left over), as for isStrictUtf8.
+std::optional<juce::String> storedDocumentText (const void* data, size_t sizeInBytes);
 } // namespace korvel::state

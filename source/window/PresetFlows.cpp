@@ -339,9 +339,7 @@ void PresetFlows::savePreset (const juce::String& cleanedName)
     }
 
     rebuildPresetList();
-    const auto saved = std::find_if (presetList.begin(), presetList.end(),
-                                     [&] (const auto& e) { return e.id.equalsIgnoreCase (newId); });
-    loadPreset (saved != presetList.end() ? saved->id : cleanedName);
+    loadPreset (PresetList::findEntry (presetList, newId, cleanedName));
 }
 
 void PresetFlows::confirmDeletePreset()

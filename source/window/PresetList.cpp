@@ -12,7 +12,25 @@ void sortByLowerCaseId (std::vector<PresetListEntry>& entries)
                       [] (const auto& a, const auto& b)
                       { return naturallyBefore (a.id.toLowerCase(), b.id.toLowerCase()); });
 }
+// The entry of this id: the one that is exactly it where the file system tells "b" from "B", else the first equal
+// ignoring case, as a file system that does not tell them apart lists it.
+std::vector<PresetListEntry>::const_iterator findIn (const std::vector<PresetListEntry>& list, const juce::String& id)
+{
+    const auto exact = std::find_if (list.begin(), list.end(), [&] (const auto& e) { return e.id == id; });
+
+    if (exact != list.end())
+        return exact;
+
+    return std::find_if (list.begin(), list.end(), [&] (const auto& e) { return e.id.equalsIgnoreCase (id); });
+}
 } // namespace
+
+juce::String PresetList::findEntry (const std::vector<PresetListEntry>& list, const juce::String& id,
+                                    const juce::String& fallback)
+{
+    const auto found = findIn (list, id);
+    return found != list.end() ? found->id : fallback;
+}
 
 bool PresetList::isFactoryPresetPath (const juce::String& id)
 {
@@ -97,8 +115,7 @@ juce::String PresetList::stepFrom (const std::vector<PresetListEntry>& list, con
     if (current.isEmpty())
         current = list.front().id;
 
-    const auto found
-        = std::find_if (list.begin(), list.end(), [&] (const auto& e) { return e.id.equalsIgnoreCase (current); });
+    const auto found = findIn (list, current);
     const auto index = found == list.end() ? 0 : static_cast<int> (std::distance (list.begin(), found));
     const auto size = static_cast<int> (list.size());
     return list[static_cast<size_t> (((index + direction) % size + size) % size)].id;

@@ -43,6 +43,10 @@ PresetBrowserTree collectPresetTree (const std::vector<PresetListEntry>& list);
 // The folder names of a tree in the order the browser shows them.
 juce::StringArray sortedFolderNames (const PresetBrowserTree& tree);
 
+// The listed id that names this preset: the entry exactly equal to id, else the first equal ignoring case (a file
+// system that does not tell letter cases apart lists the name as it is on disk), else fallback.
+juce::String findEntry (const std::vector<PresetListEntry>& list, const juce::String& id, const juce::String& fallback);
+
 // The id that "<" (direction -1) or ">" (+1) loads from the current path. A path not in the list steps from
 // the first entry. Empty for an empty list.
 juce::String stepFrom (const std::vector<PresetListEntry>& list, const juce::String& currentPath, int direction);

@@ -3,7 +3,12 @@
 #include "state/EmbeddedResources.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <future>
 
 namespace
 {
@@ -182,6 +187,37 @@ TEST_F (FactoryPresets, UnusableRootsAndMissingResourcesAreReported)
     EXPECT_TRUE (factoryPresetsUpdateFailed().load());
     root().getChildFile (shippedManifestName).deleteRecursively();
     EXPECT_TRUE (sync().succeeded());
+}
+
+// A pipe or a device where the manifest should be is never read: a pipe with no writer would hold the plug-in's
+// construction, and with it a host scanning plug-ins, for good. It is replaced by the manifest.
+TEST_F (FactoryPresets, AManifestThatIsNoRegularFileIsNotReadButReplaced)
+{
+    ASSERT_TRUE (root().createDirectory());
+
+    for (const bool pipe : { true, false })
+    {
+        if (pipe)
+            ASSERT_EQ (::mkfifo (manifest().getFullPathName().toRawUTF8(), 0644), 0);
+        else
+            ASSERT_TRUE (juce::File ("/dev/urandom").createSymbolicLink (manifest(), true));
+
+        auto done = std::async (std::launch::async, [this] { return sync(); });
+
+        if (done.wait_for (std::chrono::seconds (20)) != std::future_status::ready)
+        {
+            // Let the reader go, so that the test can fail instead of hanging.
+            const auto writer = ::open (manifest().getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close (writer);
+            ADD_FAILURE() << (pipe ? "waited on a pipe" : "read a device for seconds");
+        }
+
+        EXPECT_TRUE (done.get().succeeded()) << pipe;
+        EXPECT_FALSE (manifest().isSymbolicLink()) << pipe;
+        EXPECT_TRUE (manifest().loadFileAsString().startsWith ("Factory/Default.kor\n")) << pipe;
+        ASSERT_TRUE (manifest().deleteFile());
+    }
 }
 
 TEST (FactoryPresetPaths, NormalisingAndShippedPathRules)

@@ -232,6 +232,41 @@ juce::MemoryBlock binaryAroundBytes (const std::string& text)
 
 std::string toBytes (const juce::String& text) { return text.toStdString(); }
 
+// UTF-8 bytes as UTF-16 code units in the byte order given, without a byte-order mark. The bytes need not be
+// well-formed: each sequence is taken as its lead byte says, so that a surrogate written in UTF-8 stays one.
+std::string utf16Of (const std::string& utf8, bool bigEndian)
+{
+    std::string units;
+    const auto put = [&] (unsigned unit)
+    {
+        const auto high = (char) (unit >> 8), low = (char) (unit & 0xff);
+        units += bigEndian ? high : low;
+        units += bigEndian ? low : high;
+    };
+
+    for (size_t at = 0; at < utf8.size();)
+    {
+        const auto lead = (unsigned char) utf8[at];
+        const auto length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        unsigned codePoint = length == 1 ? lead : lead & (0x7f >> length);
+
+        for (int i = 1; i < length; ++i)
+            codePoint = (codePoint << 6) | ((unsigned char) utf8[at + (size_t) i] & 0x3f);
+
+        if (codePoint >= 0x10000)
+        {
+            put (0xd800 + ((codePoint - 0x10000) >> 10));
+            put (0xdc00 + ((codePoint - 0x10000) & 0x3ff));
+        }
+        else
+            put (codePoint);
+
+        at += (size_t) length;
+    }
+
+    return units;
+}
+
 // An input the fuzzers found, kept byte for byte as they wrote it.
 std::string foundBytes (const char* name)
 {
@@ -319,11 +354,6 @@ TEST (HostileInput, DamagedPresetFilesAreRefusedAndChangeNothing)
     const auto fixture = fixtureText ("user-preset.kor");
     const auto file = library.getUserFolder().getChildFile ("Damaged.kor");
 
-    // Presets are UTF-8 by format, and only UTF-8 is written.
-    const auto units = fixture.toUTF16();
-    const auto utf16
-        = "\xff\xfe"s + std::string (reinterpret_cast<const char*> (units.getAddress()), units.sizeInBytes() - 2);
-
     const struct
     {
         const char* what;
@@ -331,13 +361,17 @@ TEST (HostileInput, DamagedPresetFilesAreRefusedAndChangeNothing)
     } cases[] = {
         { "a processing instruction inside an element", "<a><?p?>b</a>" },
         { "a processing instruction inside the preset", fixtureWith (fixture, "<PARAM", "<?p?>x<PARAM") },
-        { "a processing instruction before the preset", fixtureWith (fixture, "<MURLParams>", "<?p?><MURLParams>") },
+        { "a processing instruction inside the root's tag",
+          fixtureWith (fixture, "<MURLParams>", "<MURLParams <?p?>>") },
         { "a lead byte without its continuation bytes", "<M><S></\xe5T>" },
         { "a cut-off sequence in a value", fixtureWith (fixture, "value=\"1.5\"", "value=\"1.5\xc9\"") },
         { "an overlong form in an identifier", fixtureWith (fixture, "id=\"In\"", "id=\"\xc1\x89n\"") },
         { "a surrogate", fixtureWith (fixture, "<PARAM", "<!-- \xed\xb0\x80 --><PARAM") },
         { "a NUL after a whole preset", toBytes (fixture) + '\0' + "x" },
-        { "UTF-16 with a byte-order mark", utf16 },
+        { "UTF-16 with a surrogate left unpaired",
+          "\xff\xfe"s + utf16Of (fixtureWith (fixture, "<PARAM", "<!-- \xed\xa0\x80 --><PARAM"), false) },
+        { "UTF-16 with an odd byte left over", "\xff\xfe"s + utf16Of (toBytes (fixture), false) + "x" },
+        { "UTF-16 with a NUL inside", "\xfe\xff"s + utf16Of (toBytes (fixture) + '\0' + "x", true) },
         { "the freeze the fuzzer found", foundBytes ("preset-freeze.kor") },
     };
 
@@ -350,10 +384,34 @@ TEST (HostileInput, DamagedPresetFilesAreRefusedAndChangeNothing)
         EXPECT_EQ (snapshot (processor), before) << c.what;
     }
 
-    // A byte-order mark before the text is no damage.
-    ASSERT_TRUE (file.replaceWithData ("\xef\xbb\xbf", 3) && file.appendText (fixture));
-    EXPECT_TRUE (library.loadPresetFile (library.resolvePresetFile ("User/Damaged")));
-    EXPECT_FLOAT_EQ (realValue (processor, "In"), 1.5f);
+    // What other programs make of a preset loads as the preset itself: "Unicode" text as editors save it, a
+    // terminator counted into the text, a style sheet named before the root element.
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } taken[] = {
+        { "a UTF-8 byte-order mark", "\xef\xbb\xbf" + toBytes (fixture) },
+        { "UTF-16, little-endian, with its byte-order mark", "\xff\xfe"s + utf16Of (toBytes (fixture), false) },
+        { "UTF-16, big-endian, with its byte-order mark", "\xfe\xff"s + utf16Of (toBytes (fixture), true) },
+        { "UTF-16 with a character outside the first plane",
+          "\xff\xfe"s + utf16Of (fixtureWith (fixture, "<PARAM", "<!-- \xf0\x9f\xa5\x81 --><PARAM"), false) },
+        { "NULs after the preset", toBytes (fixture) + std::string (3, '\0') },
+        { "UTF-16 with a NUL after the preset", "\xff\xfe"s + utf16Of (toBytes (fixture) + '\0', false) },
+        { "a style sheet before the root element",
+          fixtureWith (fixture, "<MURLParams>", "<?xml-stylesheet type=\"text/xsl\" href=\"k.xsl\"?>\n<MURLParams>") },
+        { "processing instructions and comments before the root element, and no declaration",
+          fixtureWith (fixture, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<!-- c --><?p?> <?q x?>") },
+    };
+
+    for (const auto& c : taken)
+    {
+        ASSERT_TRUE (library.loadPresetFile (library.resolvePresetFile ("Factory/Default")));
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        EXPECT_TRUE (library.loadPresetFile (library.resolvePresetFile ("User/Damaged"))) << c.what;
+        EXPECT_FLOAT_EQ (realValue (processor, "In"), 1.5f) << c.what;
+        EXPECT_FLOAT_EQ (realValue (processor, "Out"), -2.25f) << c.what;
+    }
 }
 
 // A damaged manifest is read as having no lines the synchronisation can use: the shipped presets are written
@@ -393,6 +451,8 @@ TEST (HostileInput, DamagedManifestsTouchNothingButTheShippedPresets)
         { "a NUL in a line", "Factory/Retired.kor"s + '\0' + "x\n" },
         { "damage beside a usable line", "User/\xe4\nFactory/Retired.kor\r\n\xed\xa0\x80/x.kor\r", true },
         { "the recursion the fuzzer found", foundBytes ("manifest-recursion") },
+        { "a manifest far larger than any, of deep lines and a usable one",
+          deepLines + deepLines + deepLines + "Factory/Retired.kor\n" },
     };
 
     for (const auto& c : cases)
@@ -526,5 +586,116 @@ TEST (HostileInput, MutatedPresetFilesCrashNothingAndRefusalsChangeNothing)
 
     EXPECT_GT (refused, rounds / 10);
     EXPECT_GT (taken, rounds / 10);
+}
+// Whatever a reader takes, the plug-in can write and read back: a preset saved after it loads again, and so does the
+// state the host saves, with the same values. The reader takes an element as the check takes it.
+TEST (HostileInput, WhateverIsTakenIsSavedAndReadBackWithTheSameValues)
+{
+    TemporaryAppData appData;
+    MURLAPAudioProcessor processor, reader;
+    auto& library = processor.getPresetLibrary();
+    const auto file = library.getUserFolder().getChildFile ("Taken.kor");
+
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        float threshold;
+    } cases[] = {
+        { "a tag in lower case", fixtureText ("lower-case-param.kor"), -36.0f },
+        { "a tag in lower case, alone", "<MURLParams><param id=\"Threshold\" value=\"-60\"/></MURLParams>", -60.0f },
+        { "a tag in mixed case, twice",
+          "<MURLParams><Param id=\"Threshold\" value=\"-50\"/><pARAM id=\"Threshold\" value=\"-50.0\"/></MURLParams>",
+          -50.0f },
+        { "a value given twice", "<MURLParams><PARAM id=\"Threshold\" value=\"-12\" value=\"loud\"/></MURLParams>",
+          -12.0f },
+        { "an id given twice", "<MURLParams><PARAM id=\"Threshold\" id=\"Nothing\" value=\"-14\"/></MURLParams>",
+          -14.0f },
+        { "a value the framework would read as binary",
+          "<MURLParams><PARAM base64:value=\"LTYw\" id=\"Threshold\" value=\"-16\"/></MURLParams>", -16.0f },
+        { "attributes of no meaning",
+          "<MURLParams a=\"1\" a=\"2\"><PARAM id=\"Threshold\" value=\"-18\" note=\"x\"/></MURLParams>", -18.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithText (c.text)) << c.what;
+        ASSERT_TRUE (library.loadPresetFile (file.getFullPathName())) << c.what;
+        EXPECT_FLOAT_EQ (realValue (processor, "Threshold"), c.threshold) << c.what;
+        const auto values = snapshot (processor);
+
+        ASSERT_TRUE (library.saveUserPresetFile ("Again").succeeded()) << c.what;
+        setReal (processor, "Threshold", -3.0f);
+        EXPECT_TRUE (library.loadPresetFile (library.resolvePresetFile ("User/Again"))) << c.what;
+        EXPECT_EQ (snapshot (processor), values) << c.what;
+
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        reader.setSlotPresetPath (0, "unread");
+        reader.setSlotPresetPath (1, "unread");
+        restore (reader, saved);
+        EXPECT_NE (reader.getSlotPresetPath (processor.isSlotAActive() ? 0 : 1), "unread") << c.what;
+        EXPECT_EQ (snapshot (reader), values) << c.what;
+    }
+
+    // The same inside the host's own state: both slots hold a tag in lower case.
+    auto xml = juce::parseXML (fixtureText ("host-state.xml"));
+    for (const auto* tag : { "STATE_A", "STATE_B" })
+    {
+        auto* slot = xml->getChildByName (tag);
+        juce::MemoryBlock block;
+        ASSERT_TRUE (block.fromBase64Encoding (slot->getAllSubText()));
+        auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+        const juce::String element ("<PARAM id=\"Threshold\" value=\"");
+        const auto at = text.indexOf (element);
+        ASSERT_GE (at, 0);
+        const auto valueEnd = text.indexOfChar (at + element.length(), '"');
+        text = text.substring (0, at) + "<param id=\"Threshold\" value=\"-45.0" + text.substring (valueEnd);
+        slot->deleteAllTextElements();
+        slot->addTextElement (binaryAround (text).toBase64Encoding());
+    }
+
+    restore (processor, wrapXml (xml->toString()));
+    EXPECT_FLOAT_EQ (realValue (processor, "Threshold"), -45.0f);
+    const auto values = snapshot (processor);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    reader.setSlotPresetPath (0, "unread");
+    reader.setSlotPresetPath (1, "unread");
+    restore (reader, saved);
+    EXPECT_EQ (reader.getSlotPresetPath (0), "User/Kick Mine");
+    EXPECT_EQ (snapshot (reader), values);
+}
+
+// Inputs far larger than ours, of elements repeated many times, are read to the right result, at a cost that grows
+// with their size.
+TEST (HostileInput, RepeatedElementsAreReadToTheRightResult)
+{
+    TemporaryAppData appData;
+    MURLAPAudioProcessor processor;
+    auto& library = processor.getPresetLibrary();
+
+    const auto repeated = [] (const juce::String& element, int count)
+    { return "<MURLParams>" + juce::String::repeatedString (element, count) + "</MURLParams>"; };
+
+    const auto slotText = repeated ("<PARAM id=\"Threshold\" value=\"-18.0\"/><LEARN_PROFILE a=\"1\"/>", 60000);
+    auto xml = juce::parseXML (fixtureText ("host-state.xml"));
+    for (const auto* tag : { "STATE_A", "STATE_B" })
+    {
+        auto* slot = xml->getChildByName (tag);
+        slot->deleteAllTextElements();
+        slot->addTextElement (binaryAround (slotText).toBase64Encoding());
+    }
+
+    restore (processor, wrapXml (xml->toString()));
+    EXPECT_FLOAT_EQ (realValue (processor, "Threshold"), -18.0f);
+    EXPECT_FLOAT_EQ (realValue (processor, "Hold"), 50.0f);
+    EXPECT_EQ (processor.getSlotPresetPath (0), "User/Kick Mine");
+
+    const auto file = library.getUserFolder().getChildFile ("Repeated.kor");
+    ASSERT_TRUE (file.replaceWithText (repeated ("<PARAM id=\"Hold\" value=\"20\"/><LEARN_PROFILE/>", 15000)));
+    ASSERT_TRUE (library.loadPresetFile (file.getFullPathName()));
+    EXPECT_FLOAT_EQ (realValue (processor, "Hold"), 20.0f);
+    EXPECT_EQ (processor.apvts.state.getNumChildren(), 14);
 }
 } // namespace

@@ -1,12 +1,15 @@
 #include "state/PresetLibrary.h"
 #include "StateTestSupport.h"
+#include "state/PresetFiles.h"
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <future>
 #include <string>
 
 namespace
@@ -14,6 +17,32 @@ namespace
 using namespace state_testing;
 using korvel::state::PresetResult;
 using namespace std::string_literals;
+
+// Runs a job that may open a named pipe for reading. A job that waits on the pipe is let go by opening its other
+// end, so that the test can report it instead of hanging; false then.
+bool endsWithoutWaitingOn (const juce::File& pipe, const std::function<void()>& job)
+{
+    auto done = std::async (std::launch::async, job);
+
+    if (done.wait_for (std::chrono::seconds (20)) == std::future_status::ready)
+        return true;
+
+    const auto writer = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close (writer);
+    done.wait();
+    return false;
+}
+
+// The names in a folder, hidden ones too.
+juce::StringArray namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        names.add (file.getFileName());
+    names.sort (false);
+    return names;
+}
 
 class PresetLibrary : public ::testing::Test
 {
@@ -138,13 +167,13 @@ TEST_F (PresetLibrary, ListsEachPresetOnceUnderAnIdentifierOfItsOwnFile)
     ASSERT_EQ (::mkdir ((user + "/\xe4").c_str(), 0755), 0);
     ASSERT_EQ (::close (::open ((user + "/\xe4/Inside.kor").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
 
-    // A link back up, a link to a folder beside the root, and a second link met on the way through that one.
+    // A link back up, a link to a folder beside the root, and in that one a link back to the folder it is in.
     const auto elsewhere = appData.base().getChildFile ("Elsewhere");
     ASSERT_TRUE (elsewhere.createDirectory()
                  && elsewhere.getChildFile ("Shared.kor").replaceWithText ("<MURLParams/>"));
     ASSERT_TRUE (root().getChildFile ("User").createSymbolicLink (root().getChildFile ("User/Loop"), false));
     ASSERT_TRUE (elsewhere.createSymbolicLink (root().getChildFile ("User/Linked"), false));
-    ASSERT_TRUE (root().getChildFile ("Factory").createSymbolicLink (elsewhere.getChildFile ("Factory"), false));
+    ASSERT_TRUE (elsewhere.createSymbolicLink (elsewhere.getChildFile ("Again"), false));
 
     auto ids = library().listPresetIds();
     juce::StringArray users;
@@ -157,6 +186,171 @@ TEST_F (PresetLibrary, ListsEachPresetOnceUnderAnIdentifierOfItsOwnFile)
 
     for (const auto& id : ids)
         EXPECT_TRUE (juce::File (library().resolvePresetFile (id)).existsAsFile()) << id;
+}
+
+// Folders linked in from elsewhere may hold links of their own: each is followed, however deep, but never into a
+// folder the walk is already inside.
+TEST_F (PresetLibrary, LinksInsideLinkedFoldersAreFollowed)
+{
+    const auto sync = appData.base().getChildFile ("Sync"), drums = appData.base().getChildFile ("Drums");
+    ASSERT_TRUE (sync.createDirectory() && drums.getChildFile ("Kits").createDirectory());
+    ASSERT_TRUE (drums.getChildFile ("Nested.kor").replaceWithText ("<MURLParams/>"));
+    ASSERT_TRUE (drums.getChildFile ("Kits/Deep.kor").replaceWithText ("<MURLParams/>"));
+    ASSERT_TRUE (sync.createSymbolicLink (root().getChildFile ("User/Sync"), false));
+    ASSERT_TRUE (drums.createSymbolicLink (sync.getChildFile ("Drums"), false));
+    ASSERT_TRUE (sync.createSymbolicLink (drums.getChildFile ("Kits/Up"), false)); // back to a folder on the path
+
+    juce::StringArray users;
+    for (const auto& id : library().listPresetIds())
+        if (id.startsWith ("User/"))
+            users.add (id);
+
+    EXPECT_EQ (users, juce::StringArray ({ "User/Sync/Drums/Kits/Deep", "User/Sync/Drums/Nested" }));
+    ASSERT_TRUE (load ("User/Sync/Drums/Kits/Deep"));
+}
+
+// Only a regular file is a preset: a pipe or a device under a preset's name would hold the window for good, or fill
+// the memory, and a file far larger than any preset is refused before it is read.
+TEST_F (PresetLibrary, OnlyRegularFilesOfAPresetsSizeAreListedOrRead)
+{
+    const auto user = root().getChildFile ("User");
+    const auto pipe = user.getChildFile ("x.kor");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (user.getChildFile ("z.kor"), false));
+
+    const auto fixture = fixtureText ("user-preset.kor");
+    const auto elsewhere = appData.base().getChildFile ("Elsewhere.kor");
+    ASSERT_TRUE (elsewhere.replaceWithText (fixture));
+    ASSERT_TRUE (elsewhere.createSymbolicLink (user.getChildFile ("Linked.kor"), false));
+    write ("User/big.kor", fixture + juce::String::repeatedString (" ", (int) korvel::state::maxStoredFileBytes));
+    write ("User/Fits.kor", fixture + juce::String::repeatedString (" ", 100000));
+
+    juce::StringArray users;
+    for (const auto& id : library().listPresetIds())
+        if (id.startsWith ("User/"))
+            users.add (id);
+    ASSERT_EQ (users, juce::StringArray ({ "User/big", "User/Fits", "User/Linked" }));
+
+    bool loaded = true;
+    EXPECT_TRUE (endsWithoutWaitingOn (pipe, [&] { loaded = load ("User/x"); }));
+    EXPECT_FALSE (loaded);
+    EXPECT_FALSE (load ("User/z"));
+    EXPECT_FALSE (load ("User/big"));
+
+    ASSERT_TRUE (load ("User/Linked"));
+    EXPECT_FLOAT_EQ (realValue (processor, "Out"), -2.25f);
+    setReal (processor, "Out", 0.0f);
+    ASSERT_TRUE (load ("User/Fits"));
+    EXPECT_FLOAT_EQ (realValue (processor, "Out"), -2.25f);
+}
+
+// A preset that is a link to a file elsewhere, a synced folder's say, stays a link when it is saved over, and the
+// file it links to takes the new content through a complete temporary file beside it.
+TEST_F (PresetLibrary, SavingOverALinkUpdatesWhatItLinksTo)
+{
+    const auto synced = appData.base().getChildFile ("Synced");
+    ASSERT_TRUE (synced.createDirectory());
+    const auto mine = synced.getChildFile ("Mine.kor"), chained = synced.getChildFile ("Chained.kor");
+    ASSERT_TRUE (mine.replaceWithText ("old") && chained.replaceWithText ("old"));
+
+    const auto user = root().getChildFile ("User");
+    ASSERT_EQ (::symlink ("../../../../Synced/Mine.kor", user.getChildFile ("Mine.kor").getFullPathName().toRawUTF8()),
+               0);
+    ASSERT_TRUE (chained.createSymbolicLink (synced.getChildFile ("Step.kor"), false));
+    ASSERT_TRUE (synced.getChildFile ("Step.kor").createSymbolicLink (user.getChildFile ("Chain.kor"), false));
+
+    // A ".." after a linked folder leads up from where that link leads, as the system reads it.
+    const auto inner = synced.getChildFile ("Inner");
+    ASSERT_TRUE (inner.createDirectory() && inner.createSymbolicLink (user.getChildFile ("Deeper"), false));
+    ASSERT_EQ (::symlink ("Deeper/../Chained.kor", user.getChildFile ("Odd.kor").getFullPathName().toRawUTF8()), 0);
+
+    for (const auto* name : { "Mine", "Chain", "Odd" })
+    {
+        setReal (processor, "Hold", 123.0f);
+        juce::String id;
+        ASSERT_TRUE (library().saveUserPreset (name, id).succeeded()) << name;
+        EXPECT_TRUE (user.getChildFile (juce::String (name) + ".kor").isSymbolicLink()) << name;
+
+        setReal (processor, "Hold", 5.0f);
+        ASSERT_TRUE (load (id)) << name;
+        EXPECT_FLOAT_EQ (realValue (processor, "Hold"), 123.0f) << name;
+    }
+
+    EXPECT_TRUE (mine.loadFileAsString().contains ("<MURLParams>"));
+    EXPECT_TRUE (chained.loadFileAsString().contains ("<MURLParams>"));
+    EXPECT_EQ (namesIn (synced), juce::StringArray ({ "Chained.kor", "Inner", "Mine.kor", "Step.kor" }));
+    EXPECT_EQ (namesIn (user), juce::StringArray ({ "Chain.kor", "Deeper", "Mine.kor", "Odd.kor" }));
+}
+
+// A save or a first start killed part-way leaves its temporary file. It is never listed, and once no write holds it
+// and it is a few seconds old, the next library or the next save beside it removes it; nothing else goes.
+TEST_F (PresetLibrary, TemporaryFilesLeftByAKilledWriteAreNeverListedAndDoNotPileUp)
+{
+    using korvel::state::isTemporaryFileName;
+    juce::String id;
+    ASSERT_TRUE (library().saveUserPreset ("Mine", id).succeeded());
+
+    // Left as a killed write leaves them: empty, or whole but never renamed; and one that a write still holds.
+    const auto leave = [] (const juce::File& folder, const juce::String& content, bool old)
+    {
+        const auto file = folder.getChildFile (
+            ".korvel-temp-"
+            + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).paddedLeft ('0', 16));
+        EXPECT_TRUE (isTemporaryFileName (file.getFileName())) << file.getFileName();
+        EXPECT_TRUE (file.replaceWithText (content));
+        if (old)
+        {
+            EXPECT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
+        }
+        return file;
+    };
+
+    const auto user = root().getChildFile ("User"), factory = root().getChildFile ("Factory");
+    const auto preset = user.getChildFile ("Mine.kor").loadFileAsString();
+    const juce::File stale[] = { leave (user, "", true), leave (user, preset, true), leave (factory, preset, true),
+                                 leave (root(), "Factory/Default.kor\n", true) };
+    const auto fresh = leave (user, preset, false);
+    const auto held = leave (user, preset, true);
+    const auto holder = ::open (held.getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_EQ (::flock (holder, LOCK_EX), 0);
+
+    // Files an earlier version's writes left under its own temporary names: in the factory folder and the root
+    // they are the plug-in's own and go; in the user folder such a name may be a preset the user kept, and stays.
+    const auto formerFactory = factory.getChildFile (".Default_temp1a2b3c4d.kor");
+    const auto formerShipped = factory.getChildFile ("Snare Super Tight_temp7f.kor");
+    const auto formerManifest = root().getChildFile (".Korvel-shipped-presets-v1_temp5e6f.txt");
+    const auto formerUser = user.getChildFile ("Mine_temp12035fa5.kor");
+    for (const auto& file : { formerFactory, formerShipped, formerManifest, formerUser })
+    {
+        ASSERT_TRUE (file.replaceWithText (preset));
+        ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
+    }
+
+    juce::StringArray users;
+    for (const auto& listed : library().listPresetIds())
+        if (!listed.startsWith ("Factory/"))
+            users.add (listed);
+    EXPECT_EQ (users, juce::StringArray ({ "User/Mine", "User/Mine_temp12035fa5" }));
+
+    {
+        MURLAPAudioProcessor next;
+    }
+
+    for (const auto& file : stale)
+        EXPECT_FALSE (file.exists()) << file.getFullPathName();
+    EXPECT_TRUE (fresh.existsAsFile());
+    EXPECT_TRUE (held.existsAsFile());
+    EXPECT_FALSE (formerFactory.exists());
+    EXPECT_FALSE (formerShipped.exists());
+    EXPECT_FALSE (formerManifest.exists());
+    EXPECT_TRUE (formerUser.existsAsFile());
+    EXPECT_EQ (factory.getNumberOfChildFiles (juce::File::findFiles), 10);
+
+    // Once let go and old enough, the next save beside it takes the held one too.
+    ::close (holder);
+    ASSERT_TRUE (fresh.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
+    ASSERT_TRUE (library().saveUserPreset ("Mine", id).succeeded());
+    EXPECT_EQ (namesIn (user), juce::StringArray ({ "Mine.kor", "Mine_temp12035fa5.kor" }));
 }
 
 // Inode numbers repeat from one file system to the next: the root folder of each is commonly 1, as are /dev and
@@ -314,7 +508,8 @@ TEST_F (PresetLibrary, FailedWritesLeaveTheEarlierFileWhole)
     EXPECT_TRUE (root().getChildFile ("User/Blocked.kor/inside").existsAsFile());
 
     // No temporary file is left behind by any of this.
-    EXPECT_EQ (root().getChildFile ("User").findChildFiles (juce::File::findFiles, false, "*temp*").size(), 0);
+    for (const auto& name : namesIn (root().getChildFile ("User")))
+        EXPECT_FALSE (korvel::state::isTemporaryFileName (name) || name.contains ("temp")) << name;
 
     // A file where the user folder should be: the folder cannot be made.
     root().getChildFile ("User").deleteRecursively();

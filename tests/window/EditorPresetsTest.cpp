@@ -246,3 +246,39 @@ TEST_F (EditorPresets, TheBrowserListsTheFactoryFolderAndItsActions)
     EXPECT_EQ (content->getHeight(), 28 * 12 + 8);
     EXPECT_EQ (content->getWidth(), 472);
 }
+
+// Where the file system tells "b" from "B", each is a preset of its own: saving the second loads the second, and
+// stepping goes on from the one that is active.
+TEST_F (EditorPresets, NamesThatDifferOnlyInCaseKeepEachItsOwn)
+{
+    const auto probe = appData.userFolder().getChildFile ("case");
+    ASSERT_TRUE (probe.replaceWithText ("x"));
+    const auto caseBlind = appData.userFolder().getChildFile ("CASE").exists();
+    probe.deleteFile();
+    if (caseBlind)
+        GTEST_SKIP() << "this file system does not tell letter cases apart";
+
+    for (const auto& [first, second] : { std::pair { "b", "B" }, { "Ride", "RIDE" }, { "crash", "Crash" } })
+    {
+        setReal (w.processor, "Threshold", -12.0f);
+        save (first);
+        setReal (w.processor, "Threshold", -30.0f);
+        save (second);
+
+        EXPECT_EQ (activePath(), juce::String ("User/") + second);
+        EXPECT_EQ (display(), second);
+        EXPECT_FLOAT_EQ (realValue (w.processor, "Threshold"), -30.0f) << second;
+
+        presets.loadPreset (juce::String ("User/") + first);
+        EXPECT_FLOAT_EQ (realValue (w.processor, "Threshold"), -12.0f) << first;
+    }
+
+    // Sorted ignoring case, the one in capitals first among equals: ">" from "B" goes on past "b".
+    presets.loadPreset ("User/B");
+    presets.stepPreset (+1);
+    EXPECT_EQ (activePath(), "User/b");
+    presets.stepPreset (+1);
+    EXPECT_EQ (activePath(), "User/Crash");
+    presets.stepPreset (-1);
+    EXPECT_EQ (activePath(), "User/b");
+}

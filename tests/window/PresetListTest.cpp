@@ -85,3 +85,16 @@ TEST (PresetList, SteppingWrapsAndStartsFromTheFirstEntryForAnUnknownPath)
     EXPECT_EQ (PresetList::stepFrom (single, "User/Only", +1), "User/Only");
     EXPECT_EQ (PresetList::stepFrom (single, "User/Only", -1), "User/Only");
 }
+
+TEST (PresetList, AnEntryIsFoundByItsExactIdBeforeOneEqualIgnoringCase)
+{
+    const auto list = PresetList::build (ids ({ "User/b", "User/B", "User/c" }));
+    EXPECT_EQ (PresetList::findEntry (list, "User/B", "none"), "User/B");
+    EXPECT_EQ (PresetList::findEntry (list, "User/b", "none"), "User/b");
+    EXPECT_EQ (PresetList::findEntry (list, "user/C", "none"), "User/c");
+    EXPECT_EQ (PresetList::findEntry (list, "User/d", "none"), "none");
+
+    const auto from = [&] (const char* id) { return PresetList::stepFrom (list, id, +1); };
+    EXPECT_EQ (from ("User/b") == "User/B" ? from ("User/B") : from ("User/b"), "User/c");
+    EXPECT_NE (from ("User/b"), from ("User/B"));
+}

@@ -15,6 +15,21 @@ constexpr int presetDisplayMinimumPadding = 8;
 const juce::Identifier roleProperty { "role" };
 const juce::Identifier hoverColourProperty { "hoverARGB" };
 const juce::Identifier presetDisplayProperty { "isPresetDisplay" };
+
+// As much of a text as a box of this width can show: the whole text when it fits, else a beginning already wider
+// than the box, which the ellipsis shortens exactly as it would the whole text. So a paint costs what can be seen,
+// however long the text (a preset path restored from a host can be of any length).
+juce::String visiblePart (const juce::String& text, const juce::Font& font, int width)
+{
+    constexpr int firstLength = 64;
+    const auto length = text.length();
+
+    for (int partLength = firstLength; partLength < length; partLength *= 2)
+        if (auto part = text.substring (0, partLength); EmbeddedFonts::measureTextWidth (part, font) > width)
+            return part;
+
+    return text;
+}
 } // namespace
 
 ToggleColours makeToggleColours (bool on)
@@ -215,14 +230,15 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
     g.setColour (styleFillAndText (g, enabled, on));
     g.setFont (font);
 
+    const auto shown = visiblePart (getButtonText(), font, width);
+
     auto padding = textPadding;
-    if ((bool) getProperties()[presetDisplayProperty]
-        && EmbeddedFonts::measureTextWidth (getButtonText(), font) > width)
+    if ((bool) getProperties()[presetDisplayProperty] && EmbeddedFonts::measureTextWidth (shown, font) > width)
         padding = juce::jmax (padding, presetDisplayMinimumPadding);
 
     const auto textWidth = juce::jmax (juce::jmax (width - padding, 0) - padding, 0);
-    g.drawText (getButtonText(), juce::Rectangle<int> { padding, 0, textWidth, height },
-                juce::Justification { justification }, true);
+    g.drawText (shown, juce::Rectangle<int> { padding, 0, textWidth, height }, juce::Justification { justification },
+                true);
 
     if (drawOutline)
     {

@@ -259,3 +259,36 @@ TEST (BarButton, PresetDisplayKeepsALongNameClearOfItsEdges)
     EXPECT_FALSE (textInColumns (padded, 132, 140));
     EXPECT_TRUE (textInColumns (render (*plain), 0, 8)) << "without the property the text runs to the edge";
 }
+
+// A preset path restored from a host can be of any length. The display paints what fits, with its ellipsis, exactly
+// as it paints the beginning of that text, and so at the cost of what it shows.
+TEST (BarButton, AnEndlessTextPaintsAsItsVisibleBeginningDoes)
+{
+    const auto endless = "Kick " + juce::String::repeatedString ("Natural Decay ", 12000);
+
+    const auto picture = [] (const juce::String& text, bool presetDisplay)
+    {
+        auto button = makeButton (text, 180, 30);
+        button->setFont (EmbeddedFonts::mediumFont (14.0f));
+        button->setFlatStyle();
+        button->getProperties().set ("isPresetDisplay", presetDisplay);
+        return render (*button);
+    };
+
+    const auto samePixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return a.getBounds() == b.getBounds();
+    };
+
+    for (const bool presetDisplay : { true, false })
+    {
+        const auto whole = picture (endless, presetDisplay);
+        keepPicture (whole, presetDisplay ? "barbutton-endless-preset-display" : "barbutton-endless");
+        EXPECT_TRUE (samePixels (whole, picture (endless.substring (0, 300), presetDisplay))) << presetDisplay;
+        EXPECT_FALSE (samePixels (whole, picture ("Kick", presetDisplay))) << presetDisplay;
+    }
+}
