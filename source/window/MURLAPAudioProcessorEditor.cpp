@@ -78,7 +78,9 @@ MURLAPAudioProcessorEditor::MURLAPAudioProcessorEditor (MURLAPAudioProcessor& pr
     panels.updateMixingButton();
     advanced.refreshAdvancedPanel();
 
-    keyListener = Shortcuts::createKeyListener (*this, [this] { return processor.areShortcutsEnabled(); });
+    // Under a dialog no letter acts on the window behind it.
+    keyListener = Shortcuts::createKeyListener (*this, [this]
+                                                { return processor.areShortcutsEnabled() && !overlays.hasOverlay(); });
     addKeyListener (keyListener.get());
 
     for (auto slot : { 0, 1 })

@@ -3,6 +3,27 @@
 OverlayStack::OverlayStack (juce::Component& windowToCover)
     : window (windowToCover)
 {
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+OverlayStack::~OverlayStack() { juce::Desktop::getInstance().removeFocusChangeListener (this); }
+
+void OverlayStack::globalFocusChanged (juce::Component* focused)
+{
+    auto* top = overlayTop.getComponent();
+    // In the window, or in what holds it: the framework gives the focus to the plug-in's container, the host's.
+    if (!hasOverlay() || top == nullptr || focused == nullptr
+        || (focused != &window && !window.isParentOf (focused) && !focused->isParentOf (&window)))
+        return;
+
+    auto* last = focusedInTop.getComponent();
+    const auto lastStillThere = last != nullptr && top->isParentOf (last) && last->isShowing() && last->isEnabled();
+    if (top->isParentOf (focused))
+        focusedInTop = focused;
+    else if (lastStillThere)
+        last->grabKeyboardFocus();
+    else if (focused != top)
+        top->grabKeyboardFocus();
 }
 
 void OverlayStack::push (juce::Component& overlay)

@@ -5,13 +5,15 @@
 #include <vector>
 
 // The window's modal overlays (the dialog hosts), oldest first. While one is up, the newest covers the whole
-// window, stands in front of every other child and holds the keyboard focus. The overlays are not owned
+// window, stands in front of every other child and holds the keyboard focus, which it takes back from any
+// other control of the window. The overlays are not owned
 // here: a dialog host deletes itself at the end of its fade-out, and only a closing window deletes the ones
 // still up. Message thread only.
-class OverlayStack
+class OverlayStack : private juce::FocusChangeListener
 {
 public:
     explicit OverlayStack (juce::Component& window);
+    ~OverlayStack() override;
 
     void push (juce::Component& overlay);
 
@@ -29,7 +31,13 @@ public:
     void deleteAll();
 
 private:
+    // The keyboard belongs to the top overlay: the focus that lands elsewhere in the window (as the framework,
+    // the window having the system's focus again, hands it to whatever held it before) goes back to the control
+    // in the overlay that had it last.
+    void globalFocusChanged (juce::Component* focused) override;
+
     juce::Component& window;
+    juce::Component::SafePointer<juce::Component> focusedInTop;
     std::vector<juce::Component::SafePointer<juce::Component>> overlayStack;
     juce::Component::SafePointer<juce::Component> overlayTop;
     int overlayCount = 0;
