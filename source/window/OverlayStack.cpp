@@ -16,12 +16,19 @@ void OverlayStack::globalFocusChanged (juce::Component* focused)
         || (focused != &window && !window.isParentOf (focused) && !focused->isParentOf (&window)))
         return;
 
-    auto* last = focusedInTop.getComponent();
-    const auto lastStillThere = last != nullptr && top->isParentOf (last) && last->isShowing() && last->isEnabled();
     if (top->isParentOf (focused))
+    {
         focusedInTop = focused;
-    else if (lastStillThere)
+        return;
+    }
+
+    // On the overlay itself (a click on its backdrop, or the framework's doing) or outside it: to the control that
+    // had it last, else to the overlay's first, a dialog's text field.
+    auto* last = focusedInTop.getComponent();
+    if (last != nullptr && top->isParentOf (last) && last->isShowing() && last->isEnabled())
         last->grabKeyboardFocus();
+    else if (auto* first = top->createKeyboardFocusTraverser()->getDefaultComponent (top))
+        first->grabKeyboardFocus();
     else if (focused != top)
         top->grabKeyboardFocus();
 }
