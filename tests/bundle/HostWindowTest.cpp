@@ -1,6 +1,7 @@
 #include "ChildEnd.h"
 #include "ClientWindows.h"
 #include "WavFiles.h"
+#include "support/ScreenLock.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,7 @@ protected:
                 std::to_string (times), "--delay", "80", "1" });
     }
 
+    const testing_support::ScopedScreenLock screen; // the window takes the focus, and the user types into it
     const juce::File folder = juce::File::createTempFile ("murl-host-window");
     pid_t host = 0;
     unsigned long window = 0;
@@ -157,6 +159,7 @@ TEST_F (HostWindow, OtherProgramsTakingTheFocusAndGoingAwayLeaveItRunning)
     client_windows::passTheFocusAround (2000);
     EXPECT_EQ (closeAndWait(), "exited with 0");
 }
+
 // Under a window manager that focuses a window at each click on it (the test display runs one), every click on the
 // plug-in's window takes the system's focus from it and the framework takes it back.
 namespace spot
@@ -187,6 +190,6 @@ TEST_F (HostWindow, ANameTypedIntoTheSaveDialogNamesThePreset)
     user ({ "key", "Return" });
     ASSERT_EQ (closeAndWait(), "exited with 0");
     EXPECT_TRUE (home().getChildFile (".config/Korvel/MURL/Presets/User/Big Kick.kor").existsAsFile());
-    EXPECT_EQ (leftAt ("Bypass"), "Off") << "the name's letters are no shortcuts";
+    EXPECT_EQ (leftAt ("Bypass").toStdString(), "Off") << "the name's letters are no shortcuts";
 }
 } // namespace
