@@ -10,8 +10,8 @@ OverlayStack::~OverlayStack() { juce::Desktop::getInstance().removeFocusChangeLi
 
 void OverlayStack::globalFocusChanged (juce::Component* focused)
 {
+    // In the window, or in what holds it: the framework may give the focus to the host's container of the window.
     auto* top = overlayTop.getComponent();
-    // In the window, or in what holds it: the framework gives the focus to the plug-in's container, the host's.
     if (!hasOverlay() || top == nullptr || focused == nullptr
         || (focused != &window && !window.isParentOf (focused) && !focused->isParentOf (&window)))
         return;

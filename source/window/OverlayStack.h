@@ -5,10 +5,9 @@
 #include <vector>
 
 // The window's modal overlays (the dialog hosts), oldest first. While one is up, the newest covers the whole
-// window, stands in front of every other child and holds the keyboard focus, which it takes back from any
-// other control of the window. The overlays are not owned
-// here: a dialog host deletes itself at the end of its fade-out, and only a closing window deletes the ones
-// still up. Message thread only.
+// window, stands in front of every other child and holds the keyboard focus, which it takes back from any other
+// control of the window. The overlays are not owned here: a dialog host deletes itself at the end of its
+// fade-out, and only a closing window deletes the ones still up. Message thread only.
 class OverlayStack : private juce::FocusChangeListener
 {
 public:
@@ -31,9 +30,9 @@ public:
     void deleteAll();
 
 private:
-    // The keyboard belongs to the top overlay: the focus that lands elsewhere in the window (as the framework,
-    // the window having the system's focus again, hands it to whatever held it before) goes back to the control
-    // in the overlay that had it last.
+    // The keyboard belongs to the top overlay: the focus that lands elsewhere in the window or on the overlay itself
+    // (as the framework, the window having the system's focus again, hands it to whatever held it before, or to
+    // the window's container) goes back to the control of the overlay that had it last, or to its first.
     void globalFocusChanged (juce::Component* focused) override;
 
     juce::Component& window;
