@@ -176,8 +176,10 @@ TEST_F (EditorPresets, DeleteRemovesThePresetTheQuestionNamed)
     ASSERT_NE (question, nullptr);
     EXPECT_TRUE (showsText (*question, "Are you sure you want to permanently delete\n\"First\"?"));
 
-    // Should the window move to slot B, whose preset is Second, while the question is shown (no key of the
-    // window's does any more)...
+    // The A key under the question is no shortcut; should the window move to slot B, whose preset is Second,
+    // while the question is shown...
+    w.driver->key (juce::KeyPress ('a', {}, 'a'));
+    EXPECT_EQ (activePath(), "User/First");
     editor.getHeader().slotBButton.triggerClick();
     testing_support::pumpMessages (20);
     ASSERT_EQ (activePath(), "User/Second");
