@@ -165,6 +165,12 @@ void MURLAPAudioProcessorEditor::visibilityChanged()
         processor.renewWaveformRequest();
 }
 
+void MURLAPAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    // A dialog's field that loses the focus to the window's container takes it back before a key can reach it.
+    overlays.keepFocusInTop (juce::Component::getCurrentlyFocusedComponent());
+}
+
 void MURLAPAudioProcessorEditor::pushOverlay (juce::Component& overlay) { overlays.push (overlay); }
 
 void MURLAPAudioProcessorEditor::removeOverlay (juce::Component& overlay)

@@ -8,7 +8,9 @@ OverlayStack::OverlayStack (juce::Component& windowToCover)
 
 OverlayStack::~OverlayStack() { juce::Desktop::getInstance().removeFocusChangeListener (this); }
 
-void OverlayStack::globalFocusChanged (juce::Component* focused)
+void OverlayStack::globalFocusChanged (juce::Component* focused) { keepFocusInTop (focused); }
+
+void OverlayStack::keepFocusInTop (juce::Component* focused)
 {
     // In the window, or in what holds it: the framework may give the focus to the host's container of the window.
     auto* top = overlayTop.getComponent();

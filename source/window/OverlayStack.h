@@ -29,6 +29,10 @@ public:
     // For a closing window: removes and deletes every overlay still up, without fade and without result.
     void deleteAll();
 
+    // The window tells the stack at once when the focus leaves it or enters it; any other move is heard a turn of
+    // the message loop later. Either way, focus that leaves the top overlay is taken back (below).
+    void keepFocusInTop (juce::Component* focused);
+
 private:
     // The keyboard belongs to the top overlay: the focus that lands elsewhere in the window or on the overlay itself
     // (as the framework, the window having the system's focus again, hands it to whatever held it before, or to

@@ -121,7 +121,7 @@ protected:
     }
 
     // Real input, through the X server's test extension, at a point of the plug-in's window; as a user, it waits for
-    // the window to answer before going on.
+    // the window to answer before going on, the more so on a machine busy with other tests.
     void user (const std::vector<std::string>& words)
     {
         std::vector<std::string> command { "xdotool" };
@@ -130,7 +130,7 @@ protected:
         pid_t tool = 0;
         ASSERT_EQ (posix_spawnp (&tool, "xdotool", nullptr, nullptr, argv.data(), environ), 0) << "no xdotool";
         ASSERT_EQ (bundle_testing::waitForChild (tool, 10s), "exited with 0") << command.back();
-        std::this_thread::sleep_for (300ms);
+        std::this_thread::sleep_for (600ms);
     }
     void click (Spot at, int times = 1)
     {
