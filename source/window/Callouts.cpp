@@ -4,12 +4,16 @@ namespace
 {
 constexpr int fadeMs = 250; // the state menu's fade-out
 
+// The framework's box ignores presses in the area it points at until it is older than this: the second press of
+// the double-click that opened it must not close it again.
+constexpr juce::int64 youngBoxMs = 200;
+
 // A modal box that lets the window look first at what it blocks.
 class WatchedCallOutBox final : public juce::CallOutBox
 {
 public:
     WatchedCallOutBox (juce::Component& boxContent, juce::Rectangle<int> area, juce::Component* parent,
-                       std::function<bool()> pressTaker)
+                       std::function<bool (bool)> pressTaker)
         : juce::CallOutBox (boxContent, area, parent)
         , takesPress (std::move (pressTaker))
     {
@@ -17,15 +21,22 @@ public:
 
     void inputAttemptWhenModal() override
     {
+        // Measured on the framework's own clock, as its box measures its age.
+        const auto takesPresses = (juce::Time::getCurrentTime() - opened).inMilliseconds() > youngBoxMs;
+
         // Dismissed on the next turn, so that the press is swallowed rather than passed on to what lies under it.
-        if (takesPress && takesPress())
-            dismiss();
-        else
-            juce::CallOutBox::inputAttemptWhenModal();
+        if (takesPress && takesPress (takesPresses))
+        {
+            if (takesPresses)
+                dismiss();
+            return;
+        }
+        juce::CallOutBox::inputAttemptWhenModal();
     }
 
 private:
-    std::function<bool()> takesPress;
+    std::function<bool (bool)> takesPress;
+    const juce::Time opened = juce::Time::getCurrentTime();
 };
 } // namespace
 
@@ -43,7 +54,7 @@ Callouts::~Callouts()
 }
 
 juce::CallOutBox& Callouts::openPresetBrowser (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
-                                               std::function<bool()> takesPress)
+                                               std::function<bool (bool)> takesPress)
 {
     closePresetBrowser();
     auto& box = open (preset, std::move (content), area, std::move (takesPress));
@@ -60,7 +71,7 @@ juce::CallOutBox& Callouts::openStateMenu (std::unique_ptr<juce::Component> cont
 }
 
 juce::CallOutBox& Callouts::open (OwnedBox& slot, std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
-                                  std::function<bool()> takesPress)
+                                  std::function<bool (bool)> takesPress)
 {
     slot.content = std::move (content);
     slot.box = std::make_unique<WatchedCallOutBox> (*slot.content, area, &window, std::move (takesPress));

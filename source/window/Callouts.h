@@ -19,11 +19,12 @@ public:
     ~Callouts() override;
 
     // Opens a box as a child of the window, pointing at the area (window coordinates), modal, no arrow.
-    // takesPress, when given, is asked about every input the open box blocks from the rest of the window: true
-    // means a press that the window has dealt with as its own, and the box then closes on the next turn of the
-    // message loop without the press going any further.
+    // takesPress, when given, is asked about every input the open box blocks from the rest of the window, and told
+    // whether the box is old enough to take presses (the framework's box ignores them for its first 200 ms): true
+    // means a press of the window's own, which goes no further; an old enough box then closes on the next turn of
+    // the message loop, and the window deals with the press as its own.
     juce::CallOutBox& openPresetBrowser (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
-                                         std::function<bool()> takesPress = {});
+                                         std::function<bool (bool boxTakesPresses)> takesPress = {});
     juce::CallOutBox& openStateMenu (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area);
 
     juce::CallOutBox* presetBrowser() const { return presetCallout.getComponent(); }
@@ -47,7 +48,7 @@ private:
     };
 
     juce::CallOutBox& open (OwnedBox& slot, std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
-                            std::function<bool()> takesPress);
+                            std::function<bool (bool)> takesPress);
     void retire (OwnedBox& slot);
     void deleteRetiredLater();
     void deleteHiddenLater();

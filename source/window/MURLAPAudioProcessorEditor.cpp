@@ -78,7 +78,9 @@ MURLAPAudioProcessorEditor::MURLAPAudioProcessorEditor (MURLAPAudioProcessor& pr
     panels.updateMixingButton();
     advanced.refreshAdvancedPanel();
 
-    keyListener = Shortcuts::createKeyListener (*this, [this] { return processor.areShortcutsEnabled(); });
+    // Under a dialog no letter acts on the window behind it.
+    keyListener = Shortcuts::createKeyListener (*this, [this]
+                                                { return processor.areShortcutsEnabled() && !overlays.hasOverlay(); });
     addKeyListener (keyListener.get());
 
     for (auto slot : { 0, 1 })
@@ -161,6 +163,12 @@ void MURLAPAudioProcessorEditor::visibilityChanged()
         return;
     if (processor.getWaveformViewerCount() > 0 && !processor.isWaveformRequested())
         processor.renewWaveformRequest();
+}
+
+void MURLAPAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    // A dialog's field that loses the focus to the window's container takes it back before a key can reach it.
+    overlays.keepFocusInTop (juce::Component::getCurrentlyFocusedComponent());
 }
 
 void MURLAPAudioProcessorEditor::pushOverlay (juce::Component& overlay) { overlays.push (overlay); }

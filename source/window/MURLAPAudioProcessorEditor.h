@@ -40,6 +40,7 @@ public:
     void resized() override;
     void visibilityChanged() override;
     void handleCommandMessage (int commandId) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
 
     void pushOverlay (juce::Component& overlay) override;
     void removeOverlay (juce::Component& overlay) override;

@@ -3,6 +3,36 @@
 OverlayStack::OverlayStack (juce::Component& windowToCover)
     : window (windowToCover)
 {
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+OverlayStack::~OverlayStack() { juce::Desktop::getInstance().removeFocusChangeListener (this); }
+
+void OverlayStack::globalFocusChanged (juce::Component* focused) { keepFocusInTop (focused); }
+
+void OverlayStack::keepFocusInTop (juce::Component* focused)
+{
+    // In the window, or in what holds it: the framework may give the focus to the host's container of the window.
+    auto* top = overlayTop.getComponent();
+    if (!hasOverlay() || top == nullptr || focused == nullptr
+        || (focused != &window && !window.isParentOf (focused) && !focused->isParentOf (&window)))
+        return;
+
+    if (top->isParentOf (focused))
+    {
+        focusedInTop = focused;
+        return;
+    }
+
+    // On the overlay itself (a click on its backdrop, or the framework's doing) or outside it: to the control that
+    // had it last, else to the overlay's first, a dialog's text field.
+    auto* last = focusedInTop.getComponent();
+    if (last != nullptr && top->isParentOf (last) && last->isShowing() && last->isEnabled())
+        last->grabKeyboardFocus();
+    else if (auto* first = top->createKeyboardFocusTraverser()->getDefaultComponent (top))
+        first->grabKeyboardFocus();
+    else if (focused != top)
+        top->grabKeyboardFocus();
 }
 
 void OverlayStack::push (juce::Component& overlay)

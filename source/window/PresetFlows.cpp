@@ -198,13 +198,17 @@ void PresetFlows::showPresetBrowser()
     content->setSize (area.getWidth(), juce::jmin (rowHeight * visibleRows, rowHeight * maxRowsShown) + browserPadding);
 
     // The open box blocks the display's own click; a press on the display closes the browser as that click
-    // would, and so keeps the next 220 ms free of reopening.
-    const auto pressOnDisplay = [this, flag]
+    // would, and so keeps the next 220 ms free of reopening. The second press of a double-click, on a box too
+    // young to take presses, leaves it open.
+    const auto pressOnDisplay = [this, flag] (bool boxTakesPresses)
     {
         if (!*flag || !parts.header.presetDisplay.isMouseButtonDown (true))
             return false;
-        parts.header.releasePresetHighlights();
-        armPresetBrowserReopenGuard();
+        if (boxTakesPresses)
+        {
+            parts.header.releasePresetHighlights();
+            armPresetBrowserReopenGuard();
+        }
         return true;
     };
     parts.callouts.openPresetBrowser (std::move (content), area.translated (0, -calloutLift), pressOnDisplay);

@@ -32,6 +32,7 @@ bool isTypingIntoText();
 
 // The key listener the window installs on itself. It runs a shortcut's command at once through the window's
 // handleCommandMessage and consumes the key; it lets every key pass while the user types, while the
-// shortcuts are switched off, or once the window is gone.
+// shortcuts are switched off (shortcutsEnabled answers false: the user's switch, or a dialog on top), or once the
+// window is gone.
 std::unique_ptr<juce::KeyListener> createKeyListener (juce::Component& window, std::function<bool()> shortcutsEnabled);
 } // namespace Shortcuts

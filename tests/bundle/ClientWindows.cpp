@@ -122,6 +122,16 @@ unsigned long findClosableWindow (pid_t pid)
     return search (display.get(), DefaultRootWindow (display.get()), pid, 2);
 }
 
+bool screenPosition (unsigned long window, int& x, int& y)
+{
+    const IgnoringXErrors whileAsking;
+    DisplayPtr display (XOpenDisplay (nullptr));
+    if (display == nullptr)
+        return false;
+    Window child = 0;
+    return XTranslateCoordinates (display.get(), window, DefaultRootWindow (display.get()), 0, 0, &x, &y, &child) != 0;
+}
+
 std::string askToClose (unsigned long window)
 {
     const IgnoringXErrors whileAsking;

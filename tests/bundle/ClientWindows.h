@@ -12,6 +12,9 @@ namespace client_windows
 // manager's request to close; 0 while it has none.
 unsigned long findClosableWindow (pid_t pid);
 
+// Where the window's top-left corner is on the screen; false when the window cannot be asked.
+bool screenPosition (unsigned long window, int& x, int& y);
+
 // Sends the window the request a window manager sends when the user clicks its close button; says why not on failure.
 std::string askToClose (unsigned long window);
 

@@ -1,14 +1,17 @@
 #include "ChildEnd.h"
 #include "ClientWindows.h"
 #include "WavFiles.h"
+#include "support/ScreenLock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -19,16 +22,19 @@ namespace
 {
 using namespace std::chrono_literals;
 
-// The host shows no window under CI or when told not to; here it must.
-std::vector<std::string> environmentForAWindow()
+// The host shows no window under CI or when told not to; here it must. The plug-in keeps its presets under the
+// home given.
+std::vector<std::string> environmentForAWindow (const juce::File& home)
 {
     std::vector<std::string> variables;
     for (char** v = environ; *v != nullptr; ++v)
     {
         const std::string variable (*v);
-        if (variable.rfind ("CI=", 0) != 0 && variable.rfind ("MURL_HOST_NO_WINDOW=", 0) != 0)
+        if (variable.rfind ("CI=", 0) != 0 && variable.rfind ("MURL_HOST_NO_WINDOW=", 0) != 0
+            && variable.rfind ("HOME=", 0) != 0)
             variables.push_back (variable);
     }
+    variables.push_back ("HOME=" + home.getFullPathName().toStdString());
     return variables;
 }
 
@@ -40,6 +46,12 @@ std::vector<char*> pointersTo (std::vector<std::string>& words)
     pointers.push_back (nullptr);
     return pointers;
 }
+
+// A point of the plug-in's window, in its own pixels.
+struct Spot
+{
+    int x = 0, y = 0;
+};
 
 // Starts the test host on a second of audio and waits for the window that the user would close.
 class HostWindow : public testing::Test
@@ -58,10 +70,17 @@ protected:
 
         std::vector<std::string> arguments { MURL_HOST, MURL_BUNDLE, input.getFullPathName().toStdString(),
                                              output().getFullPathName().toStdString() };
-        auto variables = environmentForAWindow();
+        ASSERT_TRUE (home().createDirectory());
+        auto variables = environmentForAWindow (home());
         auto argv = pointersTo (arguments);
         auto envp = pointersTo (variables);
-        ASSERT_EQ (posix_spawn (&host, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_t toFile;
+        posix_spawn_file_actions_init (&toFile);
+        posix_spawn_file_actions_addopen (&toFile, STDOUT_FILENO, said().getFullPathName().toRawUTF8(),
+                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const auto spawned = posix_spawn (&host, argv[0], &toFile, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy (&toFile);
+        ASSERT_EQ (spawned, 0);
 
         for (const auto deadline = std::chrono::steady_clock::now() + 60s;
              window == 0 && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for (100ms))
@@ -86,7 +105,42 @@ protected:
     }
 
     juce::File output() const { return folder.getChildFile ("out.wav"); }
+    juce::File home() const { return folder.getChildFile ("home"); }
+    juce::File said() const { return folder.getChildFile ("host.txt"); }
 
+    // What the host said a parameter was left at when its window closed.
+    juce::String leftAt (const juce::String& parameter) const
+    {
+        const auto prefix = "murl-host: left " + parameter + " at ";
+        juce::StringArray lines;
+        lines.addLines (said().loadFileAsString());
+        for (const auto& line : lines)
+            if (line.startsWith (prefix))
+                return line.substring (prefix.length());
+        return {};
+    }
+
+    // Real input, through the X server's test extension, at a point of the plug-in's window; as a user, it waits for
+    // the window to answer before going on, the more so on a machine busy with other tests.
+    void user (const std::vector<std::string>& words)
+    {
+        std::vector<std::string> command { "xdotool" };
+        command.insert (command.end(), words.begin(), words.end());
+        auto argv = pointersTo (command);
+        pid_t tool = 0;
+        ASSERT_EQ (posix_spawnp (&tool, "xdotool", nullptr, nullptr, argv.data(), environ), 0) << "no xdotool";
+        ASSERT_EQ (bundle_testing::waitForChild (tool, 10s), "exited with 0") << command.back();
+        std::this_thread::sleep_for (600ms);
+    }
+    void click (Spot at, int times = 1)
+    {
+        int x = 0, y = 0;
+        ASSERT_TRUE (client_windows::screenPosition (window, x, y));
+        user ({ "mousemove", std::to_string (x + at.x), std::to_string (y + at.y), "click", "--repeat",
+                std::to_string (times), "--delay", "80", "1" });
+    }
+
+    const testing_support::ScopedScreenLock screen; // the window takes the focus, and the user types into it
     const juce::File folder = juce::File::createTempFile ("murl-host-window");
     pid_t host = 0;
     unsigned long window = 0;
@@ -104,5 +158,38 @@ TEST_F (HostWindow, OtherProgramsTakingTheFocusAndGoingAwayLeaveItRunning)
 {
     client_windows::passTheFocusAround (2000);
     EXPECT_EQ (closeAndWait(), "exited with 0");
+}
+
+// Under a window manager that focuses a window at each click on it (the test display runs one), every click on the
+// plug-in's window takes the system's focus from it and the framework takes it back.
+namespace spot
+{
+constexpr Spot nothing { 808, 360 }; // below the name: a first click that the window manager takes
+constexpr Spot hold { 240, 144 };
+constexpr Spot presetDisplay { 408, 32 };
+constexpr Spot browserRow (int row) { return { 272, 53 + 28 * row + 14 }; } // the list starts at 172, 53
+} // namespace spot
+
+TEST_F (HostWindow, AValueTypedIntoAKnobIsSet)
+{
+    click (spot::nothing);
+    click (spot::hold, 2);
+    user ({ "type", "--delay", "50", "250" });
+    user ({ "key", "Return" });
+    ASSERT_EQ (closeAndWait(), "exited with 0");
+    EXPECT_TRUE (leftAt ("Hold").startsWith ("250")) << "Hold left at " << leftAt ("Hold");
+}
+
+TEST_F (HostWindow, ANameTypedIntoTheSaveDialogNamesThePreset)
+{
+    click (spot::nothing);
+    click (spot::presetDisplay);
+    click (spot::browserRow (0)); // FACTORY closes: "Save Preset" is the third row
+    click (spot::browserRow (2));
+    user ({ "type", "--delay", "50", "Big Kick" });
+    user ({ "key", "Return" });
+    ASSERT_EQ (closeAndWait(), "exited with 0");
+    EXPECT_TRUE (home().getChildFile (".config/Korvel/MURL/Presets/User/Big Kick.kor").existsAsFile());
+    EXPECT_EQ (leftAt ("Bypass").toStdString(), "Off") << "the name's letters are no shortcuts";
 }
 } // namespace

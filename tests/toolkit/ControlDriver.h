@@ -1,16 +1,11 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "support/ScreenLock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
-
-#if JUCE_LINUX
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
 
 namespace juce::detail
 {
@@ -37,42 +32,6 @@ bool deliverMessagesUntil (Condition&& condition)
             juce::Thread::sleep (1);
     return condition();
 }
-
-// Test processes run side by side on one virtual screen. A window that appears takes the keyboard focus, and a
-// window that loses it makes an open text field close, as it should; so a test that drives a window holds the
-// screen to itself while it does.
-class ScopedScreenLock
-{
-public:
-    ScopedScreenLock()
-    {
-#if JUCE_LINUX
-        const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", "none").removeCharacters (":.");
-        const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getChildFile ("murl-tests-screen-" + display + ".lock");
-        descriptor = ::open (path.getFullPathName().toRawUTF8(), O_CREAT | O_RDWR, 0666);
-        if (descriptor >= 0)
-            ::flock (descriptor, LOCK_EX);
-#endif
-    }
-
-    ~ScopedScreenLock()
-    {
-#if JUCE_LINUX
-        if (descriptor >= 0)
-        {
-            ::flock (descriptor, LOCK_UN);
-            ::close (descriptor);
-        }
-#endif
-    }
-
-    ScopedScreenLock (const ScopedScreenLock&) = delete;
-    ScopedScreenLock& operator= (const ScopedScreenLock&) = delete;
-
-private:
-    [[maybe_unused]] int descriptor = -1;
-};
 
 // Puts a component in a window of its own on the (virtual) screen and drives it with mouse and key events sent
 // through the window's peer, the same way as the operating system's events reach a plug-in window.
@@ -190,7 +149,7 @@ private:
                                 juce::MouseInputSource::defaultPressure, 0.0f, time);
     }
 
-    ScopedScreenLock screen;
+    testing_support::ScopedScreenLock screen;
     juce::Component& component;
     juce::ComponentPeer* peer = nullptr;
     juce::Point<float> lastPosition;

@@ -1,10 +1,17 @@
 #include "WindowTestSupport.h"
+#include "toolkit/dialogs/DialogContents.h"
 #include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/dialogs/EmbeddedDialogHost.h"
+#include "toolkit/dialogs/PresetCalloutContent.h"
+
+#include <set>
 
 using namespace window_testing;
 
 namespace
 {
+constexpr int rowHeight = KorDialog::PresetCalloutContent::rowHeight;
+
 struct EditorPresets : testing::Test
 {
     TemporaryAppData appData;
@@ -169,8 +176,12 @@ TEST_F (EditorPresets, DeleteRemovesThePresetTheQuestionNamed)
     ASSERT_NE (question, nullptr);
     EXPECT_TRUE (showsText (*question, "Are you sure you want to permanently delete\n\"First\"?"));
 
-    // While the question is shown, the A key moves the window to slot B, whose preset is Second.
+    // The A key under the question is no shortcut; should the window move to slot B, whose preset is Second,
+    // while the question is shown...
     w.driver->key (juce::KeyPress ('a', {}, 'a'));
+    EXPECT_EQ (activePath(), "User/First");
+    editor.getHeader().slotBButton.triggerClick();
+    testing_support::pumpMessages (20);
     ASSERT_EQ (activePath(), "User/Second");
     answer ("DELETE");
     w.settle();
@@ -281,4 +292,118 @@ TEST_F (EditorPresets, NamesThatDifferOnlyInCaseKeepEachItsOwn)
     EXPECT_EQ (activePath(), "User/Crash");
     presets.stepPreset (-1);
     EXPECT_EQ (activePath(), "User/b");
+}
+
+// Where the list's rows begin, in the window.
+juce::Point<int> listTopLeft (MURLAPAudioProcessorEditor& editor, KorDialog::PresetCalloutContent& content)
+{
+    return editor.getLocalPoint (&content.getList(), juce::Point<int>());
+}
+
+TEST_F (EditorPresets, TheListStaysWhereItIsAsAFolderClosesAndOpens)
+{
+    w.click (editor.getHeader().presetDisplay);
+    auto* box = editor.getCallouts().presetBrowser();
+    ASSERT_NE (box, nullptr);
+    auto* content = dynamic_cast<KorDialog::PresetCalloutContent*> (box->getChildComponent (0));
+    ASSERT_NE (content, nullptr);
+    const auto where = listTopLeft (editor, *content);
+
+    for (const auto open : { false, true })
+    {
+        const auto& list = content->getList();
+        const auto folderRow = juce::Point<int> (100, rowHeight / 2 - list.getViewport()->getViewPositionY());
+        w.driver->click (editor.getLocalPoint (&list, folderRow).toFloat());
+        testing_support::pumpMessages (20);
+        ASSERT_EQ (content->getShownRows().size(), open ? 14u : 4u) << "FACTORY " << (open ? "opened" : "closed");
+        EXPECT_EQ (listTopLeft (editor, *content), where) << "FACTORY " << (open ? "opened" : "closed");
+    }
+}
+
+TEST_F (EditorPresets, ADoubleClickOnTheDisplayLeavesTheBrowserOpen)
+{
+    auto& display = editor.getHeader().presetDisplay;
+    const auto centre = editor.getLocalPoint (display.getParentComponent(), display.getBounds().getCentre()).toFloat();
+    w.driver->placePointer (centre);
+
+    w.driver->doubleClick (centre);
+    testing_support::pumpMessages (250);
+    EXPECT_TRUE (editor.getCallouts().isPresetBrowserOpen());
+    EXPECT_TRUE (display.highlightLocked);
+}
+
+// Tab goes round the dialog's own controls, and no letter typed on any of them reaches the window behind.
+TEST_F (EditorPresets, TabAndLettersStayInsideADialog)
+{
+    presets.showSavePresetDialog();
+    auto* host = dialog();
+    ASSERT_NE (host, nullptr);
+    auto* content = dynamic_cast<KorDialog::PresetNameContent*> (
+        dynamic_cast<KorDialog::EmbeddedDialogHost&> (*host).getContent());
+    ASSERT_NE (content, nullptr);
+    ASSERT_TRUE (content->getTextField().hasKeyboardFocus (false));
+
+    std::set<juce::Component*> visited;
+    for (int tab = 0; tab < 4; ++tab)
+    {
+        EXPECT_TRUE (w.driver->key (juce::KeyPress (juce::KeyPress::tabKey))) << "Tab " << tab;
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_TRUE (host->isParentOf (focused)) << "Tab " << tab;
+        visited.insert (focused);
+        if (focused != &content->getTextField())
+            w.driver->type ("abcgip");
+    }
+    testing_support::pumpMessages (20);
+    EXPECT_EQ (visited.size(), 3u) << "the field, SAVE and CANCEL";
+
+    EXPECT_LT (realValue (w.processor, "Bypass"), 0.5f);
+    EXPECT_TRUE (w.processor.isSlotAActive());
+    EXPECT_FALSE (editor.getAdvancedPanel().advancedPanel.isVisible());
+    EXPECT_FALSE (editor.getSidePanels().sidechainPanel.isVisible());
+    EXPECT_FALSE (editor.getCallouts().isPresetBrowserOpen());
+    EXPECT_EQ (dialog(), host);
+}
+
+// As under a window manager that takes the focus from the plug-in's window at each click on it: given the focus
+// back, the framework hands it to the host's window that holds the plug-in's, the browser that held it being gone.
+TEST (EditorPresetsInAHost, TheSaveDialogsFieldGetsTheKeysWhenTheWindowGetsTheFocusBack)
+{
+    TemporaryAppData appData;
+    OpenWindow w (false);
+    auto& editor = *w.editor;
+    juce::Component hostWindow;
+    hostWindow.setWantsKeyboardFocus (true);
+    hostWindow.setSize (editor.getWidth(), editor.getHeight());
+    hostWindow.addAndMakeVisible (editor);
+    testing_toolkit::ControlDriver driver (hostWindow);
+    ASSERT_TRUE (driver.hasPeer());
+
+    const auto& display = editor.getHeader().presetDisplay;
+    driver.click (editor.getLocalPoint (display.getParentComponent(), display.getBounds().getCentre()).toFloat());
+    testing_support::pumpMessages (20);
+    auto* box = editor.getCallouts().presetBrowser();
+    ASSERT_NE (box, nullptr);
+    auto* content = dynamic_cast<KorDialog::PresetCalloutContent*> (box->getChildComponent (0));
+    ASSERT_NE (content, nullptr);
+    const auto& list = content->getList();
+    const auto rowCentre = [&] (int row)
+    { return editor.getLocalPoint (&list, juce::Point<int> (100, row * rowHeight + rowHeight / 2)).toFloat(); };
+    driver.click (rowCentre (0)); // FACTORY closed, "Save Preset" is the third row
+    testing_support::pumpMessages (20);
+    ASSERT_EQ (content->getShownRows().size(), 4u);
+    content->grabKeyboardFocus();
+
+    auto* peer = hostWindow.getPeer();
+    peer->handleFocusLoss();
+    driver.click (rowCentre (2));
+    testing_support::pumpMessages (20);
+    ASSERT_NE (editor.getTopOverlay(), nullptr);
+    peer->handleFocusGain();
+    testing_support::pumpMessages (20);
+
+    driver.type ("Big Kick");
+    driver.key (juce::KeyPress (juce::KeyPress::returnKey));
+    testing_support::pumpMessages (20);
+    EXPECT_EQ (w.processor.getSlotPresetPath (0), "User/Big Kick");
+    EXPECT_TRUE (appData.userFolder().getChildFile ("Big Kick.kor").existsAsFile());
 }

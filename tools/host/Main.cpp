@@ -130,6 +130,10 @@ int run (const juce::StringArray& args)
     HostWindow window (editor.get());
     juce::MessageManager::getInstance()->runDispatchLoop();
     player.stop();
+    // Where the user left the plug-in, for whoever drove its window.
+    for (auto* parameter : plugin.getParameters())
+        std::cout << "murl-host: left " << parameter->getName (64) << " at " << parameter->getCurrentValueAsText()
+                  << std::endl;
     // As a host does: the plug-in's view leaves the window and is deleted while the window that held it still stands.
     window.clearContentComponent();
     editor.reset();

@@ -441,6 +441,14 @@ InteractiveSlider::InlineEditLabel::InlineEditLabel (juce::Colour textColour, ju
     setFont (valueFont);
 }
 
+void InteractiveSlider::InlineEditLabel::textEditorFocusLost (juce::TextEditor& lost)
+{
+    // The window lost the system's focus, not the field its place: it stays open for the user's return.
+    if (auto* field = dynamic_cast<InlineConfirmTextEditor*> (&lost); field != nullptr && field->holdsFocus())
+        return;
+    juce::Label::textEditorFocusLost (lost);
+}
+
 juce::TextEditor* InteractiveSlider::InlineEditLabel::createEditorComponent()
 {
     auto* field = new InlineConfirmTextEditor();
@@ -461,6 +469,39 @@ juce::TextEditor* InteractiveSlider::InlineEditLabel::createEditorComponent()
     field->setBorder ({});
     field->setCaretVisible (true);
     return field;
+}
+
+InteractiveSlider::InlineEditLabel::InlineConfirmTextEditor::InlineConfirmTextEditor()
+{
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+InteractiveSlider::InlineEditLabel::InlineConfirmTextEditor::~InlineConfirmTextEditor()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
+void InteractiveSlider::InlineEditLabel::InlineConfirmTextEditor::focusGained (FocusChangeType cause)
+{
+    heldFocus = true;
+    juce::TextEditor::focusGained (cause);
+}
+
+void InteractiveSlider::InlineEditLabel::InlineConfirmTextEditor::focusLost (FocusChangeType cause)
+{
+    // With nothing focused, or a component of another window, it is the window that lost the focus.
+    auto* now = juce::Component::getCurrentlyFocusedComponent();
+    heldFocus = now == nullptr || !getTopLevelComponent()->isParentOf (now);
+    juce::TextEditor::focusLost (cause);
+}
+
+void InteractiveSlider::InlineEditLabel::InlineConfirmTextEditor::globalFocusChanged (juce::Component* focused)
+{
+    // The window has the focus again and the framework gave it to the control that held it when the window lost
+    // it, without telling the field: the field takes it back.
+    if (heldFocus && focused != nullptr && focused != this && getTopLevelComponent()->isParentOf (focused)
+        && isShowing())
+        grabKeyboardFocus();
 }
 
 void InteractiveSlider::InlineEditLabel::InlineConfirmTextEditor::returnPressed()

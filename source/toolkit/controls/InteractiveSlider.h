@@ -77,22 +77,40 @@ public:
     // One step of the read-out fade: the knob's timer calls it, first after 2.5 s, then every 33 ms.
     void timerCallback() override;
 
+    // The field closes when the focus moves to another control of the window or a click lands elsewhere (the open
+    // field is modal), and stays open while the window as a whole loses and regains the system's focus. On Linux a
+    // window manager takes the focus from the plug-in's window at every click on it and the framework takes it
+    // back, handing it to whatever held it before; the field takes it back in turn.
     class InlineEditLabel : public juce::Label
     {
     public:
         InlineEditLabel (juce::Colour textColour, juce::Font valueFontToUse);
 
-        class InlineConfirmTextEditor : public juce::TextEditor
+        class InlineConfirmTextEditor : public juce::TextEditor, private juce::FocusChangeListener
         {
         public:
+            InlineConfirmTextEditor();
+            ~InlineConfirmTextEditor() override;
+
             std::function<void()> onConfirm;
+
+            // True from the moment the field takes the focus until another control of its window takes it.
+            bool holdsFocus() const noexcept { return heldFocus; }
 
         protected:
             void returnPressed() override;
+            void focusGained (FocusChangeType) override;
+            void focusLost (FocusChangeType) override;
+
+        private:
+            void globalFocusChanged (juce::Component* focused) override;
+
+            bool heldFocus = false;
         };
 
     protected:
         juce::TextEditor* createEditorComponent() override;
+        void textEditorFocusLost (juce::TextEditor&) override;
 
     private:
         juce::Colour editorTextColour;

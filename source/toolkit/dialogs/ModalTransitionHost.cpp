@@ -39,6 +39,8 @@ ModalTransitionHost::ModalTransitionHost (std::unique_ptr<juce::Component> conte
     setOpaque (false);
     setInterceptsMouseClicks (true, true);
     setWantsKeyboardFocus (true);
+    // Tab moves among the content's own controls and never to what lies behind the layer.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
     if (content != nullptr)
     {

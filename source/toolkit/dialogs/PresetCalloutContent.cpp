@@ -294,19 +294,18 @@ void PresetCalloutContent::updateCalloutHeight()
         return;
     }
 
-    // A callout re-centres on its arrow when its content changes size; held at its top edge, the list
-    // grows and shrinks downwards instead.
-    const auto position = box->getPosition();
+    // A callout fits itself around its content, border and all, and re-centres on its arrow when the content
+    // changes size; held where the content's top-left corner was, the list grows and shrinks downwards instead.
+    const auto topLeft = box->getPosition() + getPosition();
     setSize (getWidth(), height);
-    box->setSize (getWidth(), height);
-    box->setTopLeftPosition (position);
-
-    juce::Timer::callAfterDelay (1,
-                                 [safeBox = juce::Component::SafePointer<juce::CallOutBox> (box), position]
-                                 {
-                                     if (safeBox != nullptr)
-                                         safeBox->setTopLeftPosition (position);
-                                 });
+    const auto holdInPlace = [safeBox = juce::Component::SafePointer<juce::CallOutBox> (box),
+                              content = juce::Component::SafePointer<juce::Component> (this), topLeft]
+    {
+        if (safeBox != nullptr && content != nullptr)
+            safeBox->setTopLeftPosition (topLeft - content->getPosition());
+    };
+    holdInPlace();
+    juce::Timer::callAfterDelay (1, holdInPlace);
 }
 
 void PresetCalloutContent::scrollToRow (int row)

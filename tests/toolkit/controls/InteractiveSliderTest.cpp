@@ -196,6 +196,43 @@ TEST (InteractiveSlider, EscapeOrAClickElsewhereRestoresTheValueFromBeforeTheEdi
     }
 }
 
+// Under a window manager that takes the focus from the plug-in's window at each click on it, the framework takes it
+// back and hands it to the control that held it before, even where the field has taken it since.
+TEST (InteractiveSlider, TheFieldOutlivesTheWindowLosingAndRegainingTheFocus)
+{
+    juce::Component window;
+    window.setSize (300, 120);
+    auto knob = makeKnob (milliseconds);
+    knob->setValue (50.0);
+    juce::TextButton other;
+    other.setBounds (200, 40, 80, 40);
+    window.addAndMakeVisible (*knob);
+    window.addAndMakeVisible (other);
+    ControlDriver driver { window };
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    other.grabKeyboardFocus();
+
+    peer->handleFocusLoss();
+    driver.doubleClick ({ 48.0f, 48.0f });
+    ASSERT_TRUE (knob->isEditing());
+    peer->handleFocusGain();
+    deliverPendingMessages();
+
+    // And once more with the field open, as the next click in it does.
+    peer->handleFocusLoss();
+    deliverPendingMessages();
+    peer->handleFocusGain();
+    deliverPendingMessages();
+
+    ASSERT_TRUE (knob->isEditing());
+    driver.type ("250");
+    driver.key (juce::KeyPress { juce::KeyPress::returnKey });
+    EXPECT_DOUBLE_EQ (knob->getValue(), 250.0);
+    EXPECT_FALSE (knob->isEditing());
+    deliverPendingMessages();
+}
+
 TEST (InteractiveSlider, UnreadableTextClosesTheFieldAndKeepsTheValue)
 {
     auto knob = makeKnob (plain);

@@ -91,7 +91,8 @@ TEST_F (PresetBrowserTest, FoldersCloseAndTheCalloutShrinksFromItsTopEdge)
     box->setLookAndFeel (&calloutLook);
     ControlDriver driver (window);
     ASSERT_TRUE (driver.hasPeer());
-    const auto top = box->getY();
+    const auto listTopLeft = [&] { return window.getLocalPoint (&content->getList(), juce::Point<int>()); };
+    const auto where = listTopLeft();
     EXPECT_TRUE (content->getList().getVerticalScrollBar().isVisible());
 
     // Each click leaves the folder it closed at the top of the view, as far as the list can scroll.
@@ -103,14 +104,14 @@ TEST_F (PresetBrowserTest, FoldersCloseAndTheCalloutShrinksFromItsTopEdge)
         driver.click (window.getLocalPoint (content.get(), rowCentre (*content, row)));
         EXPECT_FALSE (expansion[folder]) << folder;
         EXPECT_EQ (content->getList().getViewport()->getViewPositionY(), topRow * rowHeight) << folder;
+        EXPECT_EQ (listTopLeft(), where) << folder;
     }
 
     EXPECT_EQ (content->getShownRows().size(), 6u);
     EXPECT_EQ (content->getHeight(), 6 * rowHeight + 8);
-    EXPECT_EQ (box->getHeight(), 176);
-    EXPECT_EQ (box->getY(), top);
+    EXPECT_TRUE (box->getLocalBounds().contains (content->getBounds())) << "the box holds its border";
     testing_support::pumpMessages (20);
-    EXPECT_EQ (box->getY(), top) << "still there after the framework has had its say";
+    EXPECT_EQ (listTopLeft(), where) << "still there after the framework has had its say";
 
     box->setLookAndFeel (nullptr);
     box.reset();
