@@ -1,8 +1,11 @@
 #include "platform/AppDataFolder.h"
+#include "state/PresetKills.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #if JUCE_LINUX
 #include "XErrors.h"
@@ -25,6 +28,10 @@ int main (int argc, char** argv)
 #if JUCE_LINUX
     murlhost::carryOnAfterXErrors();
 #endif
+
+    // The preset kill test starts this program again as a host that saves until it is killed.
+    if (argc == 3 && std::strcmp (argv[1], state_testing::saveUntilKilledArgument) == 0)
+        return state_testing::saveUntilKilled (juce::File (juce::String::fromUTF8 (argv[2])));
 
     const juce::TemporaryFile appData;
     appData.getFile().createDirectory();

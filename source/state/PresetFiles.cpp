@@ -150,7 +150,7 @@ bool readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::Memory
     if (!in.openedOk())
         return false;
 
-    in.readIntoMemoryBlock (content, (ssize_t) maxBytes + 1);
+    in.readIntoMemoryBlock (content, (juce::ssize_t) maxBytes + 1);
     return (juce::int64) content.getSize() <= maxBytes;
 #else
     // Opened without waiting, so that a pipe with no writer cannot hold the caller; only then is it known what
@@ -356,6 +356,16 @@ juce::File fileBehindLinks (const juce::File& file)
     }
 
     return {};
+}
+
+juce::File folderBehindLinks (const juce::File& folder)
+{
+#if JUCE_WINDOWS
+    return folder;
+#else
+    char resolved[PATH_MAX];
+    return ::realpath (pathOf (folder), resolved) != nullptr ? juce::File (juce::String::fromUTF8 (resolved)) : folder;
+#endif
 }
 
 bool fileContentEquals (const juce::File& file, const void* data, size_t size)

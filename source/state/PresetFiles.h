@@ -56,6 +56,10 @@ void removeStaleTemporaryFiles (const juce::File& folder,
 // chain of links, or the path itself when it is no link. The empty file when the chain does not end.
 juce::File fileBehindLinks (const juce::File& file);
 
+// An existing folder's path with every link on it resolved, as fileBehindLinks gives the folder of a file it
+// follows to; the path as it is when it cannot be resolved.
+juce::File folderBehindLinks (const juce::File& folder);
+
 // True when the file holds exactly these bytes.
 bool fileContentEquals (const juce::File& file, const void* data, size_t size);
 

@@ -98,13 +98,32 @@ juce::String cleanOnce (const juce::String& typed)
 
 PresetResult failure (int code, const char* message) { return { code, message }; }
 
+// An earlier version saved through "<preset>_temp<hex>.kor" beside the preset, hidden or not, and a save killed
+// part-way left that file behind. It stays where it is, in the user's own folder, but while the preset it was written
+// for stands beside it, it is not listed as a preset of its own.
+bool isLeftByAnEarlierSave (const juce::String& name, const juce::StringArray& namesInFolder)
+{
+    const auto stem = name.dropLastCharacters (presetExtension.length());
+    const auto at = stem.lastIndexOf ("_temp");
+    const auto digits = stem.substring (at + 5);
+
+    if (at <= 0 || digits.isEmpty() || digits.length() > 8 || !digits.containsOnly ("0123456789abcdef"))
+        return false;
+
+    const auto preset = stem.substring (0, at);
+    return namesInFolder.contains (preset + presetExtension)
+           || (preset.startsWithChar ('.') && namesInFolder.contains (preset.substring (1) + presetExtension));
+}
+
 // Every preset file below a folder, as paths relative to the presets root. Symbolic links are followed as deep as
 // they go, but never into a folder the walk is already inside, so a link that points back up lists nothing twice and
 // no chain of links goes round for ever. Only regular files count: a pipe or a device with a preset's name is none.
 void collectPresetFiles (const juce::File& folder, const juce::String& relative,
                          std::vector<FolderIdentity>& foldersOnPath, int& foldersLeft, juce::StringArray& found)
 {
-    for (const auto& name : readFolderNames (folder))
+    const auto names = readFolderNames (folder);
+
+    for (const auto& name : names)
     {
         const auto entry = childWithin (folder, name);
         const auto path = relative.isEmpty() ? name : relative + "/" + name;
@@ -122,7 +141,8 @@ void collectPresetFiles (const juce::File& folder, const juce::String& relative,
             collectPresetFiles (entry, path, foldersOnPath, foldersLeft, found);
             foldersOnPath.pop_back();
         }
-        else if (name.endsWithIgnoreCase (presetExtension) && isRegularFile (entry))
+        else if (name.endsWithIgnoreCase (presetExtension) && isRegularFile (entry)
+                 && !isLeftByAnEarlierSave (name, names))
         {
             found.add (path);
         }
@@ -305,19 +325,31 @@ PresetResult PresetLibrary::saveUserPresetFile (const juce::String& name)
     return writePresetFile (childWithin (userFolder, cleaned + presetExtension));
 }
 
+juce::File PresetLibrary::fileASaveWrites (const juce::File& target) const
+{
+    // A preset that is a link to a file elsewhere (a synced folder, say) keeps linking: the file it links to takes
+    // the new content. A link that leads nowhere a preset can live, or into the shipped presets, which the next
+    // start would write back over the save, is replaced by the preset itself, as every save did before.
+    const auto behind = fileBehindLinks (target);
+
+    if (behind == target)
+        return target;
+
+    const bool usable = behind != juce::File() && (isRegularFile (behind) || !behind.exists())
+                        && behind.getParentDirectory().isDirectory();
+    const bool shipped = isInsideFolder (behind, folderBehindLinks (presetsRoot))
+                         && !isInsideFolder (behind, folderBehindLinks (userFolder));
+
+    return usable && !shipped ? behind : target;
+}
+
 PresetResult PresetLibrary::preparePresetTarget (const juce::File& target) const
 {
     // Without an application-data folder the target is no path at all, and there is no folder to make.
     if (target == juce::File() || !ensureParentFolder (target))
         return failure (PresetResult::noParentFolder, "Failed to create preset parent directory.");
 
-    // A preset that is a link to a file elsewhere (a synced folder, say) keeps linking: the file it links to takes
-    // the new content. A link that leads nowhere usable is written through nothing.
-    const auto written = fileBehindLinks (target);
-
-    if (written == juce::File() || (written != target && written.exists() && !isRegularFile (written))
-        || !written.getParentDirectory().isDirectory())
-        return failure (PresetResult::writeDenied, "Write access denied for preset target.");
+    const auto written = fileASaveWrites (target);
 
     if (!(written.existsAsFile() ? written : written.getParentDirectory()).hasWriteAccess())
         return failure (PresetResult::writeDenied, "Write access denied for preset target.");
@@ -345,7 +377,7 @@ PresetResult PresetLibrary::writePresetFile (const juce::File& target)
     juce::MemoryOutputStream text;
     xml->writeTo (text, format);
 
-    const auto written = fileBehindLinks (target);
+    const auto written = fileASaveWrites (target);
 
     // What a save killed part-way left beside the file is cleared first, so that it cannot pile up.
     removeStaleTemporaryFiles (written.getParentDirectory());

@@ -61,6 +61,7 @@ public:
     const juce::File& getUserFolder() const noexcept { return userFolder; }
 
 private:
+    juce::File fileASaveWrites (const juce::File& target) const;
     PresetResult preparePresetTarget (const juce::File& target) const;
     PresetResult writePresetFile (const juce::File& target);
     void installFactoryPresets() const;

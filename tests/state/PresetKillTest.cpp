@@ -1,3 +1,4 @@
+#include "PresetKills.h"
 #include "StateTestSupport.h"
 #include "state/FactoryPresets.h"
 #include "state/PresetLibrary.h"
@@ -14,24 +15,14 @@ extern char** environ;
 
 // Saves and first starts killed part-way, as a host that crashes or is killed while it scans or saves: the presets
 // stay whole, no temporary file is ever listed, and the next start clears what the kills left.
-namespace
+namespace state_testing
 {
-using namespace state_testing;
-
-const char* const loopFolderVariable = "MURL_TEST_SAVE_LOOP_FOLDER";
-
-// Run by the test below in a process of its own, which it kills: starts the plug-in afresh, then saves one preset
-// over and over.
-TEST (PresetKills, SavingUntilKilled)
+int saveUntilKilled (const juce::File& folder)
 {
-    const auto* folder = std::getenv (loopFolderVariable);
-    if (folder == nullptr)
-        GTEST_SKIP() << "run by PresetKills.APresetStaysWholeAndNoTemporaryFileOutlivesTheNextStart";
-
-    korvel::platform::FixedAppDataFolder fixed { juce::File (folder) };
+    korvel::platform::FixedAppDataFolder fixed { folder };
     const korvel::platform::AppDataFolders::ScopedReplacement useIt (fixed);
+    folder.getChildFile ("starting").create();
     MURLAPAudioProcessor processor;
-    const auto ready = juce::File (folder).getChildFile ("ready");
     auto& library = processor.getPresetLibrary();
 
     for (int round = 0;; ++round)
@@ -39,30 +30,48 @@ TEST (PresetKills, SavingUntilKilled)
         setReal (processor, "Hold", (float) (round % 400));
         juce::String id;
         if (!library.saveUserPreset ("Mine", id).succeeded())
-            std::_Exit (3);
+            return 3;
         if (round == 0)
-            ready.create();
+            folder.getChildFile ("saving").create();
     }
 }
+} // namespace state_testing
+
+namespace
+{
+using namespace state_testing;
 
 TEST (PresetKills, APresetStaysWholeAndNoTemporaryFileOutlivesTheNextStart)
 {
     TemporaryAppData appData;
-    const auto ready = appData.base().getChildFile ("ready");
+    const auto starting = appData.base().getChildFile ("starting"), saving = appData.base().getChildFile ("saving");
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    const auto variable = juce::String (loopFolderVariable) + "=" + appData.base().getFullPathName();
     const auto temporary = appData.base().getChildFile ("tmp"); // what the killed processes leave of their own
     ASSERT_TRUE (temporary.createDirectory());
     const auto temporaryVariable = "TMPDIR=" + temporary.getFullPathName();
     juce::Random random (20270102);
 
+    const auto factoryFolder = appData.presetsRoot().getChildFile ("Factory");
+    const auto manifest = appData.presetsRoot().getChildFile (".Korvel-shipped-presets-v1.txt");
+
     for (int kill = 0; kill < 24; ++kill)
     {
-        ready.deleteFile();
-        std::string path = self.toStdString(), filter = "--gtest_filter=PresetKills.SavingUntilKilled",
-                    environment = variable.toStdString(), temporaryEnvironment = temporaryVariable.toStdString();
-        char* arguments[] = { path.data(), filter.data(), nullptr };
-        std::vector<char*> variables { environment.data(), temporaryEnvironment.data() };
+        // Every other start finds the shipped presets gone, as a first start does, and is killed while it puts them
+        // back; the rest are killed while they save.
+        const bool duringTheInstall = kill % 2 == 0;
+        if (duringTheInstall)
+        {
+            factoryFolder.deleteRecursively();
+            manifest.deleteFile();
+        }
+        starting.deleteFile();
+        saving.deleteFile();
+
+        std::string path = self.toStdString(), argument = state_testing::saveUntilKilledArgument,
+                    folder = appData.base().getFullPathName().toStdString(),
+                    temporaryEnvironment = temporaryVariable.toStdString();
+        char* arguments[] = { path.data(), argument.data(), folder.data(), nullptr };
+        std::vector<char*> variables { temporaryEnvironment.data() };
         for (auto** v = environ; *v != nullptr; ++v)
             if (std::strncmp (*v, "TMPDIR=", 7) != 0)
                 variables.push_back (*v);
@@ -78,11 +87,10 @@ TEST (PresetKills, APresetStaysWholeAndNoTemporaryFileOutlivesTheNextStart)
         posix_spawn_file_actions_destroy (&quiet);
         ASSERT_EQ (spawned, 0);
 
-        // Every other kill lands while the plug-in starts, the rest while it saves.
-        if (kill % 2 == 0)
-            for (int wait = 0; wait < 3000 && !ready.exists(); ++wait)
-                juce::Thread::sleep (10);
-        juce::Thread::sleep (random.nextInt (kill % 2 == 0 ? 20 : 200));
+        const auto& signal = duringTheInstall ? starting : saving;
+        for (int wait = 0; wait < 3000 && !signal.exists(); ++wait)
+            juce::Thread::sleep (1);
+        juce::Thread::sleep (random.nextInt (duringTheInstall ? 5 : 200));
 
         ::kill (child, SIGKILL);
         int status = 0;
@@ -92,7 +100,7 @@ TEST (PresetKills, APresetStaysWholeAndNoTemporaryFileOutlivesTheNextStart)
 
     MURLAPAudioProcessor processor;
     auto& library = processor.getPresetLibrary();
-    const auto user = appData.userFolder(), factory = appData.presetsRoot().getChildFile ("Factory");
+    const auto user = appData.userFolder(), factory = factoryFolder;
 
     juce::StringArray expected { "User/Mine" };
     for (const auto& preset : korvel::state::getShippedPresets())

@@ -282,6 +282,33 @@ TEST_F (PresetLibrary, SavingOverALinkUpdatesWhatItLinksTo)
     EXPECT_EQ (namesIn (user), juce::StringArray ({ "Chain.kor", "Deeper", "Mine.kor", "Odd.kor" }));
 }
 
+// A link whose end the next start would write back over (a shipped preset), or that leads into no folder, would lose
+// the save or refuse it for good: the preset itself takes the link's place, and what the link led to stays.
+TEST_F (PresetLibrary, ALinkIntoTheShippedPresetsOrNowhereIsReplacedByThePreset)
+{
+    const auto user = root().getChildFile ("User");
+    const auto shipped = root().getChildFile ("Factory").getChildFile ("Default.kor");
+    const auto shippedText = shipped.loadFileAsString();
+    ASSERT_TRUE (shippedText.isNotEmpty());
+    ASSERT_EQ (::symlink ("../Factory/Default.kor", user.getChildFile ("Fac.kor").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("/nonexistent-folder/Gone.kor", user.getChildFile ("Gone.kor").getFullPathName().toRawUTF8()),
+               0);
+
+    for (const auto* name : { "Fac", "Gone" })
+    {
+        setReal (processor, "Hold", 123.0f);
+        juce::String id;
+        ASSERT_TRUE (library().saveUserPreset (name, id).succeeded()) << name;
+        EXPECT_FALSE (user.getChildFile (juce::String (name) + ".kor").isSymbolicLink()) << name;
+
+        MURLAPAudioProcessor next; // its start puts the shipped presets back as they ship
+        setReal (processor, "Hold", 5.0f);
+        ASSERT_TRUE (load (id)) << name;
+        EXPECT_FLOAT_EQ (realValue (processor, "Hold"), 123.0f) << name;
+    }
+    EXPECT_EQ (shipped.loadFileAsString(), shippedText);
+}
+
 // A save or a first start killed part-way leaves its temporary file. It is never listed, and once no write holds it
 // and it is a few seconds old, the next library or the next save beside it removes it; nothing else goes.
 TEST_F (PresetLibrary, TemporaryFilesLeftByAKilledWriteAreNeverListedAndDoNotPileUp)
@@ -315,12 +342,14 @@ TEST_F (PresetLibrary, TemporaryFilesLeftByAKilledWriteAreNeverListedAndDoNotPil
     ASSERT_EQ (::flock (holder, LOCK_EX), 0);
 
     // Files an earlier version's writes left under its own temporary names: in the factory folder and the root
-    // they are the plug-in's own and go; in the user folder such a name may be a preset the user kept, and stays.
+    // they are the plug-in's own and go; in the user folder such a name may be a preset the user kept, and stays,
+    // listed only where no preset of the name it was written for stands beside it.
     const auto formerFactory = factory.getChildFile (".Default_temp1a2b3c4d.kor");
     const auto formerShipped = factory.getChildFile ("Snare Super Tight_temp7f.kor");
     const auto formerManifest = root().getChildFile (".Korvel-shipped-presets-v1_temp5e6f.txt");
     const auto formerUser = user.getChildFile ("Mine_temp12035fa5.kor");
-    for (const auto& file : { formerFactory, formerShipped, formerManifest, formerUser })
+    const auto formerAlone = user.getChildFile ("Solo_temp9e.kor");
+    for (const auto& file : { formerFactory, formerShipped, formerManifest, formerUser, formerAlone })
     {
         ASSERT_TRUE (file.replaceWithText (preset));
         ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
@@ -330,7 +359,7 @@ TEST_F (PresetLibrary, TemporaryFilesLeftByAKilledWriteAreNeverListedAndDoNotPil
     for (const auto& listed : library().listPresetIds())
         if (!listed.startsWith ("Factory/"))
             users.add (listed);
-    EXPECT_EQ (users, juce::StringArray ({ "User/Mine", "User/Mine_temp12035fa5" }));
+    EXPECT_EQ (users, juce::StringArray ({ "User/Mine", "User/Solo_temp9e" }));
 
     {
         MURLAPAudioProcessor next;
@@ -344,13 +373,14 @@ TEST_F (PresetLibrary, TemporaryFilesLeftByAKilledWriteAreNeverListedAndDoNotPil
     EXPECT_FALSE (formerShipped.exists());
     EXPECT_FALSE (formerManifest.exists());
     EXPECT_TRUE (formerUser.existsAsFile());
+    EXPECT_TRUE (formerAlone.existsAsFile());
     EXPECT_EQ (factory.getNumberOfChildFiles (juce::File::findFiles), 10);
 
     // Once let go and old enough, the next save beside it takes the held one too.
     ::close (holder);
     ASSERT_TRUE (fresh.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
     ASSERT_TRUE (library().saveUserPreset ("Mine", id).succeeded());
-    EXPECT_EQ (namesIn (user), juce::StringArray ({ "Mine.kor", "Mine_temp12035fa5.kor" }));
+    EXPECT_EQ (namesIn (user), juce::StringArray ({ "Mine.kor", "Mine_temp12035fa5.kor", "Solo_temp9e.kor" }));
 }
 
 // Inode numbers repeat from one file system to the next: the root folder of each is commonly 1, as are /dev and

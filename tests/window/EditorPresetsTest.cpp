@@ -176,12 +176,12 @@ TEST_F (EditorPresets, DeleteRemovesThePresetTheQuestionNamed)
     ASSERT_NE (question, nullptr);
     EXPECT_TRUE (showsText (*question, "Are you sure you want to permanently delete\n\"First\"?"));
 
-    // The A key under the question is no shortcut; should the window move to slot B, whose preset is Second,
-    // while the question is shown...
+    // The A key under the question is no shortcut; should the slot move to B, whose preset is Second, while the
+    // question is shown (as the host can make it, restoring a state)...
     w.driver->key (juce::KeyPress ('a', {}, 'a'));
     EXPECT_EQ (activePath(), "User/First");
-    editor.getHeader().slotBButton.triggerClick();
-    testing_support::pumpMessages (20);
+    w.processor.activateSlotB();
+    w.settle();
     ASSERT_EQ (activePath(), "User/Second");
     answer ("DELETE");
     w.settle();
