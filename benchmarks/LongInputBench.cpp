@@ -1,0 +1,84 @@
+#include "platform/AppDataFolder.h"
+#include "processing/MURLAPAudioProcessor.h"
+#include "toolkit/controls/BarButton.h"
+#include "toolkit/look/EmbeddedFonts.h"
+
+#include <benchmark/benchmark.h>
+
+// What outside input of an unusual size costs: restoring a host state whose slots repeat a parameter element many
+// times over, and painting the preset display with a path far longer than it can show. Both must grow with the
+// size of the input, not its square; the argument is the number of repeats, or of characters.
+namespace
+{
+struct BenchAppData
+{
+    BenchAppData() { folder.getFile().createDirectory(); }
+    ~BenchAppData() { folder.getFile().deleteRecursively(); }
+
+    juce::TemporaryFile folder;
+    korvel::platform::FixedAppDataFolder fixed { folder.getFile() };
+    korvel::platform::AppDataFolders::ScopedReplacement useIt { fixed };
+};
+
+// The processor's own state, both slots replaced by one parameter element written `repeats` times.
+juce::MemoryBlock stateWithRepeatedElements (MURLAPAudioProcessor& processor, int repeats)
+{
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+
+    juce::XmlElement slot ("MURLParams");
+    for (int i = 0; i < repeats; ++i)
+    {
+        auto* param = slot.createNewChildElement ("PARAM");
+        param->setAttribute ("id", "Threshold");
+        param->setAttribute ("value", "-18.0");
+    }
+    juce::MemoryBlock slotBlock;
+    juce::AudioProcessor::copyXmlToBinary (slot, slotBlock);
+
+    for (const auto* tag : { "STATE_A", "STATE_B" })
+        if (auto* stored = state->getChildByName (tag))
+        {
+            stored->deleteAllTextElements();
+            stored->addTextElement (slotBlock.toBase64Encoding());
+        }
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*state, block);
+    return block;
+}
+
+void restoreStateWithRepeatedElements (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    BenchAppData appData;
+    MURLAPAudioProcessor processor;
+    const auto block = stateWithRepeatedElements (processor, (int) state.range (0));
+
+    for (auto _ : state)
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    state.SetComplexityN (state.range (0));
+}
+
+void paintPresetDisplayWithLongText (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    BarButton button ("Kick " + juce::String::repeatedString ("Natural Decay ", (int) state.range (0) / 14),
+                      EmbeddedFonts::mediumFont (14.0f));
+    button.setSize (180, 30);
+    button.setFlatStyle();
+    button.getProperties().set ("isPresetDisplay", true);
+    juce::Image image (juce::Image::ARGB, 180, 30, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        button.paintEntireComponent (g, false);
+    }
+    state.SetComplexityN (state.range (0));
+}
+} // namespace
+
+BENCHMARK (restoreStateWithRepeatedElements)->RangeMultiplier (10)->Range (1000, 100000)->Unit (benchmark::kMillisecond)->Complexity();
+BENCHMARK (paintPresetDisplayWithLongText)->RangeMultiplier (10)->Range (100, 1000000)->Unit (benchmark::kMicrosecond)->Complexity();
