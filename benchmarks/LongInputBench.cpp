@@ -1,4 +1,4 @@
-#include "platform/AppDataFolder.h"
+#include "BenchAppData.h"
 #include "processing/MURLAPAudioProcessor.h"
 #include "toolkit/controls/BarButton.h"
 #include "toolkit/look/EmbeddedFonts.h"
@@ -10,16 +10,6 @@
 // size of the input, not its square; the argument is the number of repeats, or of characters.
 namespace
 {
-struct BenchAppData
-{
-    BenchAppData() { folder.getFile().createDirectory(); }
-    ~BenchAppData() { folder.getFile().deleteRecursively(); }
-
-    juce::TemporaryFile folder;
-    korvel::platform::FixedAppDataFolder fixed { folder.getFile() };
-    korvel::platform::AppDataFolders::ScopedReplacement useIt { fixed };
-};
-
 // The processor's own state, both slots replaced by one parameter element written `repeats` times.
 juce::MemoryBlock stateWithRepeatedElements (MURLAPAudioProcessor& processor, int repeats)
 {
@@ -80,5 +70,13 @@ void paintPresetDisplayWithLongText (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (restoreStateWithRepeatedElements)->RangeMultiplier (10)->Range (1000, 100000)->Unit (benchmark::kMillisecond)->Complexity();
-BENCHMARK (paintPresetDisplayWithLongText)->RangeMultiplier (10)->Range (100, 1000000)->Unit (benchmark::kMicrosecond)->Complexity();
+BENCHMARK (restoreStateWithRepeatedElements)
+    ->RangeMultiplier (10)
+    ->Range (1000, 100000)
+    ->Unit (benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK (paintPresetDisplayWithLongText)
+    ->RangeMultiplier (10)
+    ->Range (100, 1000000)
+    ->Unit (benchmark::kMicrosecond)
+    ->Complexity();

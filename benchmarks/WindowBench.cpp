@@ -1,6 +1,6 @@
+#include "BenchAppData.h"
 #include "DrumLoop.h"
 
-#include "platform/AppDataFolder.h"
 #include "processing/MURLAPAudioProcessor.h"
 #include "window/MURLAPAudioProcessorEditor.h"
 
@@ -13,16 +13,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-struct BenchAppData
-{
-    BenchAppData() { folder.getFile().createDirectory(); }
-    ~BenchAppData() { folder.getFile().deleteRecursively(); }
-
-    juce::TemporaryFile folder;
-    korvel::platform::FixedAppDataFolder fixed { folder.getFile() };
-    korvel::platform::AppDataFolders::ScopedReplacement useIt { fixed };
-};
 
 void playBlocks (MURLAPAudioProcessor& processor, const juce::AudioBuffer<float>& loop, int& position, int blocks)
 {
