@@ -78,29 +78,6 @@ bool deleteFormerlyShipped (const juce::File& root, const juce::String& relative
 #endif
 }
 
-// The names under which an earlier version's interrupted writes left files in this version's folders: its own
-// temporary name beside each shipped preset and beside the manifest ("Default_temp1a2b3c.kor", hidden or not).
-// No user preset is ever saved into those folders.
-bool isFormerTemporaryName (const juce::String& name, const juce::StringArray& targets)
-{
-    for (const auto& target : targets)
-    {
-        const auto stem = target.upToLastOccurrenceOf (".", false, false);
-        const auto extension = target.fromLastOccurrenceOf (".", true, false);
-        const auto rest = name.startsWithChar ('.') && !stem.startsWithChar ('.') ? name.substring (1) : name;
-
-        if (!rest.startsWith (stem + "_temp") || !rest.endsWith (extension))
-            continue;
-
-        const auto digits = rest.substring (stem.length() + 5, rest.length() - extension.length());
-
-        if (digits.isNotEmpty() && digits.length() <= 8 && digits.containsOnly ("0123456789abcdef"))
-            return true;
-    }
-
-    return false;
-}
-
 // The manifest's lines, split at LF, CR LF or CR. The bytes are split before they become text, and a line that is
 // not strict UTF-8, or far longer than any path we ship, is left out, so a damaged manifest gives fewer lines, or
 // none, and never a damaged path.

@@ -211,6 +211,26 @@ bool isTemporaryFileName (const juce::String& name)
     return name.substring (temporaryPrefix.length()).containsOnly ("0123456789abcdef");
 }
 
+bool isFormerTemporaryName (const juce::String& name, const juce::StringArray& targets)
+{
+    for (const auto& target : targets)
+    {
+        const auto stem = target.upToLastOccurrenceOf (".", false, false);
+        const auto extension = target.fromLastOccurrenceOf (".", true, false);
+        const auto rest = name.startsWithChar ('.') && !stem.startsWithChar ('.') ? name.substring (1) : name;
+
+        if (!rest.startsWith (stem + "_temp") || !rest.endsWith (extension))
+            continue;
+
+        const auto digits = rest.substring (stem.length() + 5, rest.length() - extension.length());
+
+        if (digits.isNotEmpty() && digits.length() <= 8 && digits.containsOnly ("0123456789abcdef"))
+            return true;
+    }
+
+    return false;
+}
+
 WriteOutcome writeThroughTemporaryFile (const juce::File& target, const void* data, size_t size)
 {
     const auto folder = target.getParentDirectory();

@@ -46,6 +46,11 @@ WriteOutcome writeThroughTemporaryFile (const juce::File& target, const void* da
 // extension, so that no listing takes it for a preset.
 bool isTemporaryFileName (const juce::String& name);
 
+// True for the name under which an earlier version's interrupted write left a file beside one of the targets (file
+// names in the same folder): the target's name with "_temp" and up to eight hex digits before its extension, hidden
+// or not, as in "Default_temp1a2b3c.kor".
+bool isFormerTemporaryName (const juce::String& name, const juce::StringArray& targets);
+
 // Removes from a folder the files that an interrupted write left, those whose name the test accepts: only regular
 // files, only those no write holds any more, and only those a few seconds old, so that a write going on in another
 // instance keeps its file. Touches nothing else.

@@ -98,26 +98,10 @@ juce::String cleanOnce (const juce::String& typed)
 
 PresetResult failure (int code, const char* message) { return { code, message }; }
 
-// An earlier version saved through "<preset>_temp<hex>.kor" beside the preset, hidden or not, and a save killed
-// part-way left that file behind. It stays where it is, in the user's own folder, but while the preset it was written
-// for stands beside it, it is not listed as a preset of its own.
-bool isLeftByAnEarlierSave (const juce::String& name, const juce::StringArray& namesInFolder)
-{
-    const auto stem = name.dropLastCharacters (presetExtension.length());
-    const auto at = stem.lastIndexOf ("_temp");
-    const auto digits = stem.substring (at + 5);
-
-    if (at <= 0 || digits.isEmpty() || digits.length() > 8 || !digits.containsOnly ("0123456789abcdef"))
-        return false;
-
-    const auto preset = stem.substring (0, at);
-    return namesInFolder.contains (preset + presetExtension)
-           || (preset.startsWithChar ('.') && namesInFolder.contains (preset.substring (1) + presetExtension));
-}
-
 // Every preset file below a folder, as paths relative to the presets root. Symbolic links are followed as deep as
 // they go, but never into a folder the walk is already inside, so a link that points back up lists nothing twice and
 // no chain of links goes round for ever. Only regular files count: a pipe or a device with a preset's name is none.
+// A file an earlier version's interrupted save left beside its preset stays in the user's folder, but is no preset.
 void collectPresetFiles (const juce::File& folder, const juce::String& relative,
                          std::vector<FolderIdentity>& foldersOnPath, int& foldersLeft, juce::StringArray& found)
 {
@@ -142,7 +126,7 @@ void collectPresetFiles (const juce::File& folder, const juce::String& relative,
             foldersOnPath.pop_back();
         }
         else if (name.endsWithIgnoreCase (presetExtension) && isRegularFile (entry)
-                 && !isLeftByAnEarlierSave (name, names))
+                 && !(name.contains ("_temp") && isFormerTemporaryName (name, names)))
         {
             found.add (path);
         }

@@ -26,8 +26,8 @@ bool isValidStateXml (const juce::XmlElement& root, const juce::AudioProcessorVa
 
 // The tree a document that passed isValidStateXml stands for, read as the check read it: the root's tag and
 // attributes, and one "PARAM" child for each element the check took as one (its tag in any letter case) with the id
-// and value the check read, and nothing else. Elements of an excluded tag are left out. So what was checked is what
-// is cleaned, loaded and saved again.
+// and value the check read, and nothing else: every other element is left out. So what was checked is what is
+// cleaned, loaded and saved again.
 juce::ValueTree stateTreeFromXml (const juce::XmlElement& root);
 
 // Completes and clamps a parameter state in place: each known parameter not in skippedIds stands exactly once with

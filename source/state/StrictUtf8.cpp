@@ -19,30 +19,6 @@ bool startsWith (const unsigned char* bytes, size_t size, std::initializer_list<
     return size >= mark.size() && std::equal (mark.begin(), mark.end(), bytes);
 }
 
-void appendUtf8 (std::string& text, juce::uint32 codePoint)
-{
-    if (codePoint < 0x80)
-        text += (char) codePoint;
-    else if (codePoint < 0x800)
-    {
-        text += (char) (0xc0 | (codePoint >> 6));
-        text += (char) (0x80 | (codePoint & 0x3f));
-    }
-    else if (codePoint < 0x10000)
-    {
-        text += (char) (0xe0 | (codePoint >> 12));
-        text += (char) (0x80 | ((codePoint >> 6) & 0x3f));
-        text += (char) (0x80 | (codePoint & 0x3f));
-    }
-    else
-    {
-        text += (char) (0xf0 | (codePoint >> 18));
-        text += (char) (0x80 | ((codePoint >> 12) & 0x3f));
-        text += (char) (0x80 | ((codePoint >> 6) & 0x3f));
-        text += (char) (0x80 | (codePoint & 0x3f));
-    }
-}
-
 // UTF-16 code units after their byte-order mark, as UTF-8; nothing for an odd byte left over, a surrogate without
 // its pair or a NUL before the trailing ones. The result then passes the same check as any UTF-8 text.
 std::optional<std::string> utf16AsUtf8 (const unsigned char* bytes, size_t size, bool bigEndian)
@@ -82,7 +58,10 @@ std::optional<std::string> utf16AsUtf8 (const unsigned char* bytes, size_t size,
             ++index;
         }
 
-        appendUtf8 (text, codePoint);
+        char encoded[4];
+        juce::CharPointer_UTF8 out (encoded);
+        out.write ((juce::juce_wchar) codePoint);
+        text.append (encoded, (size_t) (out.getAddress() - encoded));
     }
 
     return text;
