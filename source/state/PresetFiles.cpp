@@ -211,22 +211,40 @@ bool isTemporaryFileName (const juce::String& name)
     return name.substring (temporaryPrefix.length()).containsOnly ("0123456789abcdef");
 }
 
+FormerTemporaryName readFormerTemporaryName (const juce::String& name)
+{
+    // "_temp" holds a letter that is no hex digit, so the digits can only follow its last occurrence, and the
+    // extension, which holds no digit's place, begins at the last point.
+    const auto extensionAt = name.lastIndexOfChar ('.');
+    const auto extension = extensionAt > 0 ? name.substring (extensionAt) : juce::String();
+    const auto base = name.dropLastCharacters (extension.length());
+    const auto tempAt = base.lastIndexOf ("_temp");
+
+    if (tempAt < 0)
+        return {};
+
+    const auto digits = base.substring (tempAt + 5);
+
+    if (digits.isEmpty() || digits.length() > 8 || !digits.containsOnly ("0123456789abcdef")
+        || (digits.length() > 1 && digits[0] == '0'))
+        return {};
+
+    FormerTemporaryName former;
+    former.digits = digits.length();
+    const auto stem = base.substring (0, tempAt);
+    former.targets.add (stem + extension);
+
+    if (stem.startsWithChar ('.'))
+        former.targets.add (stem.substring (1) + extension);
+
+    return former;
+}
+
 bool isFormerTemporaryName (const juce::String& name, const juce::StringArray& targets)
 {
-    for (const auto& target : targets)
-    {
-        const auto stem = target.upToLastOccurrenceOf (".", false, false);
-        const auto extension = target.fromLastOccurrenceOf (".", true, false);
-        const auto rest = name.startsWithChar ('.') && !stem.startsWithChar ('.') ? name.substring (1) : name;
-
-        if (!rest.startsWith (stem + "_temp") || !rest.endsWith (extension))
-            continue;
-
-        const auto digits = rest.substring (stem.length() + 5, rest.length() - extension.length());
-
-        if (digits.isNotEmpty() && digits.length() <= 8 && digits.containsOnly ("0123456789abcdef"))
+    for (const auto& target : readFormerTemporaryName (name).targets)
+        if (targets.contains (target))
             return true;
-    }
 
     return false;
 }

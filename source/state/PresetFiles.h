@@ -46,9 +46,21 @@ WriteOutcome writeThroughTemporaryFile (const juce::File& target, const void* da
 // extension, so that no listing takes it for a preset.
 bool isTemporaryFileName (const juce::String& name);
 
+// What the name of a file tells of an earlier version's interrupted write: that version named the temporary file
+// of a write after its target, with "_temp" and a random 32-bit number in lower-case hex, without leading zeros,
+// before the extension, and a "." in front when it hid it. "Default_temp1a2b3c.kor" and ".Default_temp1a2b3c.kor"
+// were both written for "Default.kor". The targets are the names of the files the write can have been for: none for
+// a name of any other form.
+struct FormerTemporaryName
+{
+    juce::StringArray targets;
+    int digits = 0;
+};
+
+FormerTemporaryName readFormerTemporaryName (const juce::String& name);
+
 // True for the name under which an earlier version's interrupted write left a file beside one of the targets (file
-// names in the same folder): the target's name with "_temp" and up to eight hex digits before its extension, hidden
-// or not, as in "Default_temp1a2b3c.kor".
+// names in the same folder).
 bool isFormerTemporaryName (const juce::String& name, const juce::StringArray& targets);
 
 // Removes from a folder the files that an interrupted write left, those whose name the test accepts: only regular

@@ -23,6 +23,9 @@ constexpr int presetLineWrapLength = 60;
 // hold such links again multiply them; a listing must end in reasonable time all the same.
 constexpr int maxFoldersListed = 10000;
 
+// An earlier version's random numbers have seven or eight hex digits in all but one of 256 temporary names.
+constexpr int formerTemporaryDigitsNearlyAlways = 7;
+
 juce::String dropPresetExtension (juce::String text)
 {
     if (text.endsWithIgnoreCase (presetExtension))
@@ -98,16 +101,50 @@ juce::String cleanOnce (const juce::String& typed)
 
 PresetResult failure (int code, const char* message) { return { code, message }; }
 
+// True when the file is a whole document whose root is a parameter state, whatever the state holds.
+bool holdsAWholePreset (const juce::File& file, const juce::Identifier& stateType)
+{
+    juce::MemoryBlock content;
+
+    if (!readRegularFile (file, maxStoredFileBytes, content))
+        return false;
+
+    const auto text = storedDocumentText (content.getData(), content.getSize());
+    const auto xml = text.has_value() ? parseStoredXml (*text) : nullptr;
+    return xml != nullptr && xml->hasTagName (stateType.toString());
+}
+
+// True for a file that an earlier version's save, killed part-way, left beside the preset it was writing. Its name
+// has that version's form, and it is either no whole preset, as a save killed before its bytes were out leaves it,
+// or older than that preset and numbered as nearly every such file is, as a save killed before its rename leaves it
+// once the preset has been saved again. A preset the user named so is always whole, and it is taken for such a file
+// only when its number has seven or eight digits and the preset of the shorter name was saved after it.
+bool isLeftByAFormerSave (const juce::File& folder, const juce::String& name, const juce::Identifier& stateType)
+{
+    const auto former = readFormerTemporaryName (name);
+
+    for (const auto& target : former.targets)
+    {
+        const auto preset = childWithin (folder, target), file = childWithin (folder, name);
+
+        if (isRegularFile (preset)
+            && ((former.digits >= formerTemporaryDigitsNearlyAlways
+                 && file.getLastModificationTime() < preset.getLastModificationTime())
+                || !holdsAWholePreset (file, stateType)))
+            return true;
+    }
+
+    return false;
+}
+
 // Every preset file below a folder, as paths relative to the presets root. Symbolic links are followed as deep as
 // they go, but never into a folder the walk is already inside, so a link that points back up lists nothing twice and
 // no chain of links goes round for ever. Only regular files count: a pipe or a device with a preset's name is none.
 // A file an earlier version's interrupted save left beside its preset stays in the user's folder, but is no preset.
-void collectPresetFiles (const juce::File& folder, const juce::String& relative,
+void collectPresetFiles (const juce::File& folder, const juce::String& relative, const juce::Identifier& stateType,
                          std::vector<FolderIdentity>& foldersOnPath, int& foldersLeft, juce::StringArray& found)
 {
-    const auto names = readFolderNames (folder);
-
-    for (const auto& name : names)
+    for (const auto& name : readFolderNames (folder))
     {
         const auto entry = childWithin (folder, name);
         const auto path = relative.isEmpty() ? name : relative + "/" + name;
@@ -122,11 +159,11 @@ void collectPresetFiles (const juce::File& folder, const juce::String& relative,
 
             --foldersLeft;
             foldersOnPath.push_back (identity);
-            collectPresetFiles (entry, path, foldersOnPath, foldersLeft, found);
+            collectPresetFiles (entry, path, stateType, foldersOnPath, foldersLeft, found);
             foldersOnPath.pop_back();
         }
         else if (name.endsWithIgnoreCase (presetExtension) && isRegularFile (entry)
-                 && !(name.contains ("_temp") && isFormerTemporaryName (name, names)))
+                 && !isLeftByAFormerSave (folder, name, stateType))
         {
             found.add (path);
         }
@@ -260,7 +297,7 @@ juce::StringArray PresetLibrary::listPresetIds() const
     juce::StringArray paths;
     std::vector<FolderIdentity> foldersOnPath { folderIdentity (presetsRoot) };
     int foldersLeft = maxFoldersListed;
-    collectPresetFiles (presetsRoot, {}, foldersOnPath, foldersLeft, paths);
+    collectPresetFiles (presetsRoot, {}, apvts.state.getType(), foldersOnPath, foldersLeft, paths);
 
     for (const auto& path : paths)
     {

@@ -343,7 +343,7 @@ TEST_F (PresetLibrary, TemporaryFilesLeftByAKilledWriteAreNeverListedAndDoNotPil
 
     // Files an earlier version's writes left under its own temporary names: in the factory folder and the root
     // they are the plug-in's own and go; in the user folder such a name may be a preset the user kept, and stays,
-    // listed only where no preset of the name it was written for stands beside it.
+    // listed unless it can only be what a killed save left beside its preset, which was saved again since.
     const auto formerFactory = factory.getChildFile (".Default_temp1a2b3c4d.kor");
     const auto formerShipped = factory.getChildFile ("Snare Super Tight_temp7f.kor");
     const auto formerManifest = root().getChildFile (".Korvel-shipped-presets-v1_temp5e6f.txt");
@@ -381,6 +381,65 @@ TEST_F (PresetLibrary, TemporaryFilesLeftByAKilledWriteAreNeverListedAndDoNotPil
     ASSERT_TRUE (fresh.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
     ASSERT_TRUE (library().saveUserPreset ("Mine", id).succeeded());
     EXPECT_EQ (namesIn (user), juce::StringArray ({ "Mine.kor", "Mine_temp12035fa5.kor", "Solo_temp9e.kor" }));
+}
+
+// A name the user gives a variation of a preset may have the form of an earlier version's temporary files. Such a
+// preset is listed; hidden is only what a killed save of that version can have left beside its preset: no whole
+// preset, or a number of that version's length in a file older than the preset it was for.
+TEST_F (PresetLibrary, PresetsNamedLikeAnEarlierVersionsTemporaryFilesAreListed)
+{
+    const auto user = root().getChildFile ("User");
+    juce::String id;
+    for (const auto* name : { "Groove", "Kick", "Snare", "Ballad" })
+        ASSERT_TRUE (library().saveUserPreset (name, id).succeeded()) << name;
+    const auto preset = user.getChildFile ("Groove.kor").loadFileAsString();
+
+    enum class Made
+    {
+        saved,
+        leftWhole,
+        leftEmpty,
+        leftCut
+    };
+    const struct
+    {
+        const char* name;
+        Made made;
+        bool olderThanItsPreset, listed;
+    } cases[] = {
+        { "Groove_temp120", Made::saved, false, true },
+        { "Kick_temp2", Made::saved, true, true },
+        { "Snare_tempfade", Made::saved, true, true },
+        { "Ballad_temp80", Made::saved, true, true },
+        { "Groove_temp20240101", Made::saved, false, true },
+        { "Groove_temp0c0ffee1", Made::leftWhole, true, true }, // no number of that version starts with a zero
+        { "Groove_TEMP8f3a2b1c", Made::leftEmpty, false, true },
+        { "Solo_temp8f3a2b1c", Made::leftEmpty, false, true }, // no preset beside it
+        { "Groove_temp8f3a2b1c", Made::leftWhole, true, false },
+        { "Kick_temp1a2b", Made::leftEmpty, false, false },
+        { "Snare_temp7", Made::leftCut, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = user.getChildFile (juce::String (c.name) + ".kor");
+        if (c.made == Made::saved)
+            ASSERT_TRUE (library().saveUserPreset (c.name, id).succeeded()) << c.name;
+        else
+            ASSERT_TRUE (file.replaceWithText (c.made == Made::leftWhole ? preset
+                                               : c.made == Made::leftCut ? preset.substring (0, preset.length() / 2)
+                                                                         : juce::String()));
+        const auto namesake
+            = user.getChildFile (juce::String (c.name).upToFirstOccurrenceOf ("_", false, false) + ".kor");
+        const auto age = juce::RelativeTime::minutes (c.olderThanItsPreset ? -2 : 2);
+        ASSERT_TRUE (file.setLastModificationTime (namesake.getLastModificationTime() + age)) << c.name;
+    }
+
+    const auto ids = library().listPresetIds();
+    for (const auto& c : cases)
+        EXPECT_EQ (ids.contains ("User/" + juce::String (c.name)), c.listed) << c.name;
+    for (const auto* name : { "Groove", "Kick", "Snare", "Ballad" })
+        EXPECT_TRUE (ids.contains ("User/" + juce::String (name))) << name;
 }
 
 // Inode numbers repeat from one file system to the next: the root folder of each is commonly 1, as are /dev and
