@@ -19,9 +19,10 @@ const juce::String presetExtension { ".kor" };
 constexpr int maxPresetNameLength = 64;
 constexpr int presetLineWrapLength = 60;
 
-// The most folders one listing enters. Links may lead into one folder along many paths, and links to folders that
-// hold such links again multiply them; a listing must end in reasonable time all the same.
-constexpr int maxFoldersListed = 10000;
+// The most folders a listing enters below one linked folder. Links may lead into one folder along many paths, and
+// links to folders that hold such links again multiply them; a listing must end in reasonable time all the same. The
+// folders kept below the presets root itself are entered once each, and need no bound.
+constexpr int maxFoldersPerLinkedFolder = 10000;
 
 // An earlier version's random numbers have seven or eight hex digits in all but one of 256 temporary names.
 constexpr int formerTemporaryDigitsNearlyAlways = 7;
@@ -139,10 +140,13 @@ bool isLeftByAFormerSave (const juce::File& folder, const juce::String& name, co
 
 // Every preset file below a folder, as paths relative to the presets root. Symbolic links are followed as deep as
 // they go, but never into a folder the walk is already inside, so a link that points back up lists nothing twice and
-// no chain of links goes round for ever. Only regular files count: a pipe or a device with a preset's name is none.
-// A file an earlier version's interrupted save left beside its preset stays in the user's folder, but is no preset.
+// no chain of links goes round for ever. Below a linked folder, the walk enters at most a bound of folders, links
+// inside it included; each link met among the folders the user keeps below the root has a bound of its own, so that
+// a large linked library cuts short only what lies inside it. Only regular files count: a pipe or a device with a
+// preset's name is none. A file an earlier version's interrupted save left beside its preset stays in the user's
+// folder, but is no preset.
 void collectPresetFiles (const juce::File& folder, const juce::String& relative, const juce::Identifier& stateType,
-                         std::vector<FolderIdentity>& foldersOnPath, int& foldersLeft, juce::StringArray& found)
+                         std::vector<FolderIdentity>& foldersOnPath, int* linkedFoldersLeft, juce::StringArray& found)
 {
     for (const auto& name : readFolderNames (folder))
     {
@@ -153,13 +157,19 @@ void collectPresetFiles (const juce::File& folder, const juce::String& relative,
         {
             const auto identity = folderIdentity (entry);
 
-            if (foldersLeft <= 0
-                || std::find (foldersOnPath.begin(), foldersOnPath.end(), identity) != foldersOnPath.end())
+            if (std::find (foldersOnPath.begin(), foldersOnPath.end(), identity) != foldersOnPath.end())
                 continue;
 
-            --foldersLeft;
+            int ownBound = maxFoldersPerLinkedFolder;
+            auto* left = linkedFoldersLeft;
+
+            if (left == nullptr && entry.isSymbolicLink())
+                left = &ownBound;
+            else if (left != nullptr && (*left)-- <= 0)
+                continue;
+
             foldersOnPath.push_back (identity);
-            collectPresetFiles (entry, path, stateType, foldersOnPath, foldersLeft, found);
+            collectPresetFiles (entry, path, stateType, foldersOnPath, left, found);
             foldersOnPath.pop_back();
         }
         else if (name.endsWithIgnoreCase (presetExtension) && isRegularFile (entry)
@@ -296,8 +306,7 @@ juce::StringArray PresetLibrary::listPresetIds() const
 
     juce::StringArray paths;
     std::vector<FolderIdentity> foldersOnPath { folderIdentity (presetsRoot) };
-    int foldersLeft = maxFoldersListed;
-    collectPresetFiles (presetsRoot, {}, apvts.state.getType(), foldersOnPath, foldersLeft, paths);
+    collectPresetFiles (presetsRoot, {}, apvts.state.getType(), foldersOnPath, nullptr, paths);
 
     for (const auto& path : paths)
     {

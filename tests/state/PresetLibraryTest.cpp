@@ -209,6 +209,48 @@ TEST_F (PresetLibrary, LinksInsideLinkedFoldersAreFollowed)
     ASSERT_TRUE (load ("User/Sync/Drums/Kits/Deep"));
 }
 
+// A linked library of many folders, met beside the user's own kit folders: the bound on how many folders a listing
+// enters below a linked folder cuts short only what lies inside that folder, whichever order the system reads the
+// folders in, and never the other kits or the shipped presets.
+TEST_F (PresetLibrary, ALargeLinkedFolderCutsShortOnlyWhatLiesInsideIt)
+{
+    constexpr int bound = 10000;
+    const auto samples = appData.base().getChildFile ("Library");
+    for (int i = 0; i < bound; ++i)
+        ASSERT_TRUE (samples.getChildFile ("Set " + juce::String (i) + "/Hit.kor").create()) << i;
+
+    const auto user = root().getChildFile ("User");
+    juce::StringArray kits;
+    for (int kit = 1; kit <= 3; ++kit)
+    {
+        const auto folder = user.getChildFile ("Kit " + juce::String (kit));
+        ASSERT_TRUE (folder.createDirectory() && folder.getChildFile ("Snare.kor").replaceWithText ("<MURLParams/>"));
+        ASSERT_TRUE (samples.createSymbolicLink (folder.getChildFile ("Samples"), false));
+        kits.add ("User/Kit " + juce::String (kit) + "/Snare");
+    }
+
+    const auto count = [this, &kits] (int expectedInEachLink)
+    {
+        const auto ids = library().listPresetIds();
+        for (const auto& kit : kits)
+        {
+            EXPECT_TRUE (ids.contains (kit)) << kit;
+            int inLink = 0;
+            for (const auto& id : ids)
+                inLink += id.startsWith (kit.upToLastOccurrenceOf ("/", true, false) + "Samples/") ? 1 : 0;
+            EXPECT_EQ (inLink, expectedInEachLink) << kit;
+        }
+        int shipped = 0;
+        for (const auto& id : ids)
+            shipped += id.startsWith ("Factory/") ? 1 : 0;
+        EXPECT_EQ (shipped, 10);
+    };
+
+    count (bound); // a linked folder of as many folders as the bound is listed whole
+    ASSERT_TRUE (samples.getChildFile ("Set " + juce::String (bound) + "/Hit.kor").create());
+    count (bound); // one folder more is cut, inside the linked folder only
+}
+
 // Only a regular file is a preset: a pipe or a device under a preset's name would hold the window for good, or fill
 // the memory, and a file far larger than any preset is refused before it is read.
 TEST_F (PresetLibrary, OnlyRegularFilesOfAPresetsSizeAreListedOrRead)
