@@ -47,9 +47,11 @@ juce::String newTemporaryName()
     return temporaryPrefix + juce::String::toHexString ((juce::int64) bits).paddedLeft ('0', temporaryDigits);
 }
 
+// Only a file dated far enough in the past: one dated ahead, as a clock set ahead on another machine dates the
+// files it writes into a synced folder, may be in the middle of its write.
 bool isOldEnoughToBeStale (juce::int64 modifiedMs)
 {
-    return std::abs (juce::Time::currentTimeMillis() - modifiedMs) >= staleAfterMs;
+    return juce::Time::currentTimeMillis() - modifiedMs >= staleAfterMs;
 }
 
 #if !JUCE_WINDOWS

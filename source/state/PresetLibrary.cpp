@@ -8,6 +8,7 @@
 #include "state/StrictUtf8.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -210,9 +211,8 @@ PresetLibrary::PresetLibrary (juce::AudioProcessorValueTreeState& parameters, co
         for (const auto& folder : { presetsRoot, factoryFolder, userFolder })
             folder.createDirectory();
 
-        // What saves killed part-way left in the user folder goes; the synchronisation below clears the root and
-        // the factory folder.
-        removeStaleTemporaryFiles (userFolder);
+        // What saves killed part-way left goes; the synchronisation below clears the root and the factory folder.
+        removeStaleTemporaryFilesOfSaves();
     }
 
     try
@@ -235,6 +235,25 @@ void PresetLibrary::installFactoryPresets() const
 
     for (const auto& preset : getShippedPresets())
         writeEmbeddedPreset (preset.fileName, childWithin (factoryFolder, preset.fileName));
+}
+
+void PresetLibrary::removeStaleTemporaryFilesOfSaves() const
+{
+    // A save writes beside its preset in the user folder, or beside the file a linked preset there leads to.
+    std::set<juce::String> cleared;
+
+    const auto clear = [&cleared] (const juce::File& folder)
+    {
+        if (cleared.insert (folderBehindLinks (folder).getFullPathName()).second)
+            removeStaleTemporaryFiles (folder);
+    };
+
+    clear (userFolder);
+
+    for (const auto& name : readFolderNames (userFolder))
+        if (const auto preset = childWithin (userFolder, name);
+            name.endsWithIgnoreCase (presetExtension) && preset.isSymbolicLink())
+            clear (fileASaveWrites (preset).getParentDirectory());
 }
 
 juce::String PresetLibrary::normalisePresetId (const juce::String& presetId)

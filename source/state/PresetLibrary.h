@@ -65,6 +65,7 @@ private:
     PresetResult preparePresetTarget (const juce::File& target) const;
     PresetResult writePresetFile (const juce::File& target);
     void installFactoryPresets() const;
+    void removeStaleTemporaryFilesOfSaves() const;
 
     juce::AudioProcessorValueTreeState& apvts;
     juce::File presetsRoot, factoryFolder, userFolder;

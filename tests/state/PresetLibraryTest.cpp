@@ -425,6 +425,44 @@ TEST_F (PresetLibrary, TemporaryFilesLeftByAKilledWriteAreNeverListedAndDoNotPil
     EXPECT_EQ (namesIn (user), juce::StringArray ({ "Mine.kor", "Mine_temp12035fa5.kor", "Solo_temp9e.kor" }));
 }
 
+// A temporary file is stale only once it is old enough in the past: one dated ahead, as a synced folder brings it
+// from a machine whose clock runs ahead, may be in the middle of its write there. What a save through a linked
+// preset left beside the file the link leads to goes at the next start, as what a save left in the user folder does.
+TEST_F (PresetLibrary, StaleTemporaryFilesGoBesideLinkedPresetsButNoneDatedAhead)
+{
+    const auto synced = appData.base().getChildFile ("Synced");
+    const auto user = root().getChildFile ("User");
+    ASSERT_TRUE (synced.createDirectory() && synced.getChildFile ("Mine.kor").replaceWithText ("<MURLParams/>"));
+    ASSERT_TRUE (synced.getChildFile ("Mine.kor").createSymbolicLink (user.getChildFile ("Mine.kor"), false));
+    ASSERT_TRUE (synced.getChildFile ("Notes.txt").replaceWithText ("mine"));
+
+    const auto leave = [] (const juce::File& folder, juce::RelativeTime age)
+    {
+        const auto file = folder.getChildFile (
+            ".korvel-temp-"
+            + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).paddedLeft ('0', 16));
+        EXPECT_TRUE (korvel::state::isTemporaryFileName (file.getFileName())) << file.getFileName();
+        EXPECT_TRUE (file.replaceWithText ("<MURLParams/>"));
+        EXPECT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - age));
+        return file;
+    };
+
+    const auto staleBesideTheLinksEnd = leave (synced, juce::RelativeTime::minutes (2));
+    const juce::File datedAhead[]
+        = { leave (synced, juce::RelativeTime::minutes (-2)), leave (user, juce::RelativeTime::minutes (-2)),
+            leave (user, juce::RelativeTime::days (-400)) };
+
+    {
+        MURLAPAudioProcessor next;
+    }
+
+    EXPECT_FALSE (staleBesideTheLinksEnd.exists());
+    for (const auto& file : datedAhead)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+    EXPECT_EQ (namesIn (synced).size(), 3);
+    EXPECT_TRUE (synced.getChildFile ("Notes.txt").existsAsFile());
+}
+
 // A name the user gives a variation of a preset may have the form of an earlier version's temporary files. Such a
 // preset is listed; hidden is only what a killed save of that version can have left beside its preset: no whole
 // preset, or a number of that version's length in a file older than the preset it was for.
