@@ -55,6 +55,22 @@ TEST_F (EditorPresets, ArrowsStepThroughTheSortedListAndWrap)
     EXPECT_EQ (activePath(), "Factory/Default");
 }
 
+// A saved preset whose name has the form of an earlier version's temporary files is in the list, so the arrows step
+// on from it, not from the first entry.
+TEST_F (EditorPresets, ArrowsStepOnFromAPresetNamedLikeATemporaryFile)
+{
+    for (const auto* name : { "Groove", "Zebra", "Groove_temp120" })
+        save (name);
+    ASSERT_EQ (activePath(), "User/Groove_temp120");
+
+    editor.getHeader().nextPresetButton.triggerClick();
+    testing_support::pumpMessages (20);
+    EXPECT_EQ (activePath(), "User/Zebra");
+    presets.stepPreset (-1);
+    presets.stepPreset (-1);
+    EXPECT_EQ (activePath(), "User/Groove");
+}
+
 TEST_F (EditorPresets, LoadingKeepsBypassAndLeavesTheSlotClean)
 {
     setReal (w.processor, "Bypass", 1.0f);
