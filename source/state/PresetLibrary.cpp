@@ -124,10 +124,11 @@ bool holdsAWholePreset (const juce::File& file, const juce::Identifier& stateTyp
 bool isLeftByAFormerSave (const juce::File& folder, const juce::String& name, const juce::Identifier& stateType)
 {
     const auto former = readFormerTemporaryName (name);
+    const auto file = childWithin (folder, name);
 
     for (const auto& target : former.targets)
     {
-        const auto preset = childWithin (folder, target), file = childWithin (folder, name);
+        const auto preset = childWithin (folder, target);
 
         if (isRegularFile (preset)
             && ((former.digits >= formerTemporaryDigitsNearlyAlways
@@ -166,8 +167,13 @@ void collectPresetFiles (const juce::File& folder, const juce::String& relative,
 
             if (left == nullptr && entry.isSymbolicLink())
                 left = &ownBound;
-            else if (left != nullptr && (*left)-- <= 0)
-                continue;
+            else if (left != nullptr)
+            {
+                if (*left <= 0)
+                    continue;
+
+                --*left;
+            }
 
             foldersOnPath.push_back (identity);
             collectPresetFiles (entry, path, stateType, foldersOnPath, left, found);
