@@ -232,7 +232,6 @@ FormerTemporaryName readFormerTemporaryName (const juce::String& name)
         return {};
 
     FormerTemporaryName former;
-    former.digits = digits.length();
     const auto stem = base.substring (0, tempAt);
     former.targets.add (stem + extension);
 

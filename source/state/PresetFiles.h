@@ -54,7 +54,6 @@ bool isTemporaryFileName (const juce::String& name);
 struct FormerTemporaryName
 {
     juce::StringArray targets;
-    int digits = 0;
 };
 
 FormerTemporaryName readFormerTemporaryName (const juce::String& name);

@@ -25,9 +25,6 @@ constexpr int presetLineWrapLength = 60;
 // folders kept below the presets root itself are entered once each, and need no bound.
 constexpr int maxFoldersPerLinkedFolder = 10000;
 
-// An earlier version's random numbers have seven or eight hex digits in all but one of 256 temporary names.
-constexpr int formerTemporaryDigitsNearlyAlways = 7;
-
 juce::String dropPresetExtension (juce::String text)
 {
     if (text.endsWithIgnoreCase (presetExtension))
@@ -116,26 +113,15 @@ bool holdsAWholePreset (const juce::File& file, const juce::Identifier& stateTyp
     return xml != nullptr && xml->hasTagName (stateType.toString());
 }
 
-// True for a file that an earlier version's save, killed part-way, left beside the preset it was writing. Its name
-// has that version's form, and it is either no whole preset, as a save killed before its bytes were out leaves it,
-// or older than that preset and numbered as nearly every such file is, as a save killed before its rename leaves it
-// once the preset has been saved again. A preset the user named so is always whole, and it is taken for such a file
-// only when its number has seven or eight digits and the preset of the shorter name was saved after it.
+// True for a file that an earlier version's save, killed part-way, left beside the preset it was writing: its name
+// has that version's form and it is no whole preset, as a save killed before its bytes were out leaves it. Every
+// name of that form is one the save dialog accepts, so a whole preset is always listed, whatever its age: one that
+// a save killed just before its rename left is listed too, as it was before that version's clean-up existed.
 bool isLeftByAFormerSave (const juce::File& folder, const juce::String& name, const juce::Identifier& stateType)
 {
-    const auto former = readFormerTemporaryName (name);
-    const auto file = childWithin (folder, name);
-
-    for (const auto& target : former.targets)
-    {
-        const auto preset = childWithin (folder, target);
-
-        if (isRegularFile (preset)
-            && ((former.digits >= formerTemporaryDigitsNearlyAlways
-                 && file.getLastModificationTime() < preset.getLastModificationTime())
-                || !holdsAWholePreset (file, stateType)))
-            return true;
-    }
+    for (const auto& target : readFormerTemporaryName (name).targets)
+        if (isRegularFile (childWithin (folder, target)))
+            return !holdsAWholePreset (childWithin (folder, name), stateType);
 
     return false;
 }

@@ -385,7 +385,7 @@ TEST_F (PresetLibrary, TemporaryFilesLeftByAKilledWriteAreNeverListedAndDoNotPil
 
     // Files an earlier version's writes left under its own temporary names: in the factory folder and the root
     // they are the plug-in's own and go; in the user folder such a name may be a preset the user kept, and stays,
-    // listed unless it can only be what a killed save left beside its preset, which was saved again since.
+    // listed while it is a whole preset.
     const auto formerFactory = factory.getChildFile (".Default_temp1a2b3c4d.kor");
     const auto formerShipped = factory.getChildFile ("Snare Super Tight_temp7f.kor");
     const auto formerManifest = root().getChildFile (".Korvel-shipped-presets-v1_temp5e6f.txt");
@@ -401,7 +401,7 @@ TEST_F (PresetLibrary, TemporaryFilesLeftByAKilledWriteAreNeverListedAndDoNotPil
     for (const auto& listed : library().listPresetIds())
         if (!listed.startsWith ("Factory/"))
             users.add (listed);
-    EXPECT_EQ (users, juce::StringArray ({ "User/Mine", "User/Solo_temp9e" }));
+    EXPECT_EQ (users, juce::StringArray ({ "User/Mine", "User/Mine_temp12035fa5", "User/Solo_temp9e" }));
 
     {
         MURLAPAudioProcessor next;
@@ -464,8 +464,8 @@ TEST_F (PresetLibrary, StaleTemporaryFilesGoBesideLinkedPresetsButNoneDatedAhead
 }
 
 // A name the user gives a variation of a preset may have the form of an earlier version's temporary files. Such a
-// preset is listed; hidden is only what a killed save of that version can have left beside its preset: no whole
-// preset, or a number of that version's length in a file older than the preset it was for.
+// preset is listed, whatever its age against the preset of the shorter name; hidden is only what a killed save of
+// that version can have left beside its preset and no save can write: no whole preset.
 TEST_F (PresetLibrary, PresetsNamedLikeAnEarlierVersionsTemporaryFilesAreListed)
 {
     const auto user = root().getChildFile ("User");
@@ -491,11 +491,12 @@ TEST_F (PresetLibrary, PresetsNamedLikeAnEarlierVersionsTemporaryFilesAreListed)
         { "Kick_temp2", Made::saved, true, true },
         { "Snare_tempfade", Made::saved, true, true },
         { "Ballad_temp80", Made::saved, true, true },
-        { "Groove_temp20240101", Made::saved, false, true },
+        { "Groove_temp20240101", Made::saved, true, true },
+        { "Kick_temp1f2e3d4c", Made::saved, true, true },
         { "Groove_temp0c0ffee1", Made::leftWhole, true, true }, // no number of that version starts with a zero
         { "Groove_TEMP8f3a2b1c", Made::leftEmpty, false, true },
         { "Solo_temp8f3a2b1c", Made::leftEmpty, false, true }, // no preset beside it
-        { "Groove_temp8f3a2b1c", Made::leftWhole, true, false },
+        { "Groove_temp8f3a2b1c", Made::leftWhole, true, true },
         { "Kick_temp1a2b", Made::leftEmpty, false, false },
         { "Snare_temp7", Made::leftCut, false, false },
     };
