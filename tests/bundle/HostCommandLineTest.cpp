@@ -274,17 +274,18 @@ TEST_F (HostCommandLine, AnOutputFolderThatCannotBeWrittenInIsRefusedWithTheReas
 {
     const auto closed = folder.getChildFile ("closed");
     ASSERT_TRUE (closed.createDirectory());
-    const auto readOnlyMount
-        = std::vector<std::string> { "unshare",
-                                     "--user",
-                                     "--map-root-user",
-                                     "--mount",
-                                     "sh",
-                                     "-c",
-                                     R"(mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" "$0" && exec "$@")",
-                                     closed.getFullPathName().toStdString() };
-    if (std::system ("unshare --user --map-root-user --mount true 2>/dev/null") != 0)
-        GTEST_SKIP() << "no mount namespace can be made here for a read-only folder";
+    const auto readOnlyMount = std::vector<std::string> { "unshare",
+                                                          "--user",
+                                                          "--map-root-user",
+                                                          "--mount",
+                                                          "sh",
+                                                          "-c",
+                                                          R"(mount -t tmpfs -o ro tmpfs "$0" && exec "$@")",
+                                                          closed.getFullPathName().toStdString() };
+    const auto probe = "unshare --user --map-root-user --mount sh -c 'mount -t tmpfs -o ro tmpfs \"$0\"' '"
+                       + closed.getFullPathName() + "' 2>/dev/null";
+    if (std::system (probe.toRawUTF8()) != 0)
+        GTEST_SKIP() << "no read-only file system can be mounted here in a namespace of the test's own";
     auto asAnotherUser = std::vector<std::string> {};
     if (geteuid() == 0)
         asAnotherUser = { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
