@@ -7,10 +7,28 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <future>
 #include <string>
+#include <vector>
+
+namespace
+{
+// Set while a test listens to the syncs that the program asks of the system.
+std::function<void (int)> onSync;
+} // namespace
+
+// The test program's own sync: shown to the test that listens, then done by the system as ever.
+extern "C" int fsync (int descriptor)
+{
+    if (onSync)
+        onSync (descriptor);
+    return (int) ::syscall (SYS_fsync, descriptor);
+}
 
 namespace
 {
@@ -307,6 +325,83 @@ TEST_F (PresetLibrary, ALinkIntoTheShippedPresetsOrNowhereIsReplacedByThePreset)
         EXPECT_FLOAT_EQ (realValue (processor, "Hold"), 123.0f) << name;
     }
     EXPECT_EQ (shipped.loadFileAsString(), shippedText);
+}
+
+// A save keeps the permissions of the preset it replaces (a preset kept private stays private), those of the file a
+// link leads to too; a new preset gets the usual ones.
+TEST_F (PresetLibrary, ASaveKeepsThePermissionsOfThePresetItReplaces)
+{
+    const auto modeOf = [] (const juce::File& file)
+    {
+        struct stat info = {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 0777) : -1;
+    };
+    const auto mask = ::umask (0);
+    ::umask (mask);
+
+    const auto own = root().getChildFile ("User/Own.kor"), linked = appData.base().getChildFile ("Synced/Linked.kor");
+    juce::String id;
+    ASSERT_TRUE (library().saveUserPreset ("Own", id).succeeded());
+    EXPECT_EQ (modeOf (own), 0644 & ~(int) mask);
+    ASSERT_TRUE (linked.getParentDirectory().createDirectory() && linked.replaceWithText ("<MURLParams/>"));
+    ASSERT_TRUE (linked.createSymbolicLink (root().getChildFile ("User/Linked.kor"), false));
+
+    for (const auto mode : { 0600, 0640, 0604, 0666 })
+        for (const auto& file : { own, linked })
+        {
+            ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
+            ASSERT_TRUE (library().saveUserPreset (file.getFileNameWithoutExtension(), id).succeeded());
+            EXPECT_EQ (modeOf (file), mode) << file.getFileName();
+        }
+    EXPECT_TRUE (root().getChildFile ("User/Linked.kor").isSymbolicLink());
+}
+
+// Before the rename the temporary file is synced to the disk, and the folder after it, so that a power cut leaves the
+// old preset or the complete new one. Seen from the syncs the system is asked for: which file, and what the preset
+// held at that moment.
+struct Sync
+{
+    juce::String path, presetText;
+};
+
+TEST_F (PresetLibrary, ASaveSyncsThePresetBeforeItsRenameAndTheFolderAfterIt)
+{
+    const auto user = root().getChildFile ("User"), mine = user.getChildFile ("Mine.kor");
+    setReal (processor, "Hold", 11.0f);
+    juce::String id;
+    ASSERT_TRUE (library().saveUserPreset ("Mine", id).succeeded());
+    const auto oldText = mine.loadFileAsString();
+
+    std::vector<Sync> syncs;
+    onSync = [&] (int descriptor)
+    {
+        char path[4096] = {};
+        const auto link = "/proc/self/fd/" + std::to_string (descriptor);
+        const auto length = ::readlink (link.c_str(), path, sizeof (path) - 1);
+        syncs.push_back (
+            { juce::String::fromUTF8 (path, (int) juce::jmax ((ssize_t) 0, length)), mine.loadFileAsString() });
+    };
+    setReal (processor, "Hold", 22.0f);
+    const auto saved = library().saveUserPreset ("Mine", id).succeeded();
+    onSync = nullptr;
+    ASSERT_TRUE (saved);
+    const auto newText = mine.loadFileAsString();
+    ASSERT_NE (newText, oldText);
+
+    const auto temporary = std::find_if (syncs.begin(), syncs.end(),
+                                         [&] (const Sync& sync)
+                                         {
+                                             const juce::File file (sync.path);
+                                             return file.getParentDirectory() == user
+                                                    && korvel::state::isTemporaryFileName (file.getFileName());
+                                         });
+    ASSERT_NE (temporary, syncs.end()) << "the temporary file was never synced";
+    EXPECT_EQ (temporary->presetText, oldText) << "synced after the rename";
+
+    const auto folder
+        = std::find_if (temporary, syncs.end(), [&] (const Sync& sync) { return juce::File (sync.path) == user; });
+    ASSERT_NE (folder, syncs.end()) << "the folder was not synced after the temporary file";
+    EXPECT_EQ (folder->presetText, newText) << "the folder was synced before the rename";
 }
 
 // A save or a first start killed part-way leaves its temporary file. It is never listed, and once no write holds it
