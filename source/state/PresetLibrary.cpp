@@ -311,29 +311,27 @@ PresetResult PresetLibrary::saveUserPresetFile (const juce::String& name)
 
 juce::File PresetLibrary::fileASaveWrites (const juce::File& target) const
 {
-    // A preset that is a link to a file elsewhere (a synced folder, say) keeps linking: the file it links to takes
-    // the new content. A link that leads nowhere a preset can live, or into the shipped presets, which the next
-    // start would write back over the save, is replaced by the preset itself, as every save did before.
+    // A preset that is a link to a preset elsewhere (a synced folder, say) keeps linking: the preset it links to
+    // takes the new content. A link to anything else (a file of the user's that is no preset, nothing at all), or
+    // into the shipped presets, which the next start would write back over the save, is replaced by the preset
+    // itself, as every save did before.
     const auto behind = fileBehindLinks (target);
 
     if (behind == target)
         return target;
 
-    const bool usable = behind != juce::File() && (isRegularFile (behind) || !behind.exists())
-                        && behind.getParentDirectory().isDirectory();
+    const bool preset = behind.getFileName().endsWithIgnoreCase (presetExtension) && isRegularFile (behind);
     const bool shipped = isInsideFolder (behind, folderBehindLinks (presetsRoot))
                          && !isInsideFolder (behind, folderBehindLinks (userFolder));
 
-    return usable && !shipped ? behind : target;
+    return preset && !shipped ? behind : target;
 }
 
-PresetResult PresetLibrary::preparePresetTarget (const juce::File& target) const
+PresetResult PresetLibrary::preparePresetTarget (const juce::File& target, const juce::File& written) const
 {
     // Without an application-data folder the target is no path at all, and there is no folder to make.
     if (target == juce::File() || !ensureParentFolder (target))
         return failure (PresetResult::noParentFolder, "Failed to create preset parent directory.");
-
-    const auto written = fileASaveWrites (target);
 
     if (!(written.existsAsFile() ? written : written.getParentDirectory()).hasWriteAccess())
         return failure (PresetResult::writeDenied, "Write access denied for preset target.");
@@ -343,7 +341,9 @@ PresetResult PresetLibrary::preparePresetTarget (const juce::File& target) const
 
 PresetResult PresetLibrary::writePresetFile (const juce::File& target)
 {
-    if (auto prepared = preparePresetTarget (target); !prepared.succeeded())
+    const auto written = fileASaveWrites (target);
+
+    if (auto prepared = preparePresetTarget (target, written); !prepared.succeeded())
         return prepared;
 
     auto state = apvts.copyState();
@@ -361,12 +361,17 @@ PresetResult PresetLibrary::writePresetFile (const juce::File& target)
     juce::MemoryOutputStream text;
     xml->writeTo (text, format);
 
-    const auto written = fileASaveWrites (target);
-
     // What a save killed part-way left beside the file is cleared first, so that it cannot pile up.
     removeStaleTemporaryFiles (written.getParentDirectory());
 
-    switch (writeThroughTemporaryFile (written, text.getData(), text.getDataSize()))
+    auto outcome = writeThroughTemporaryFile (written, text.getData(), text.getDataSize());
+
+    // A link into a folder where no file can be made (one the user may only read, a read-only share) would refuse
+    // every save for good: the preset takes the link's place instead, as every save did before.
+    if (outcome == WriteOutcome::openFailed && written != target)
+        outcome = writeThroughTemporaryFile (target, text.getData(), text.getDataSize());
+
+    switch (outcome)
     {
         case WriteOutcome::openFailed:
             return failure (PresetResult::temporaryNotOpened, "Failed to open temporary preset file.");

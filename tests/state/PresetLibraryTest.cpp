@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -33,6 +35,7 @@ extern "C" int fsync (int descriptor)
 namespace
 {
 using namespace state_testing;
+using korvel::state::fileBehindLinks;
 using korvel::state::PresetResult;
 using namespace std::string_literals;
 
@@ -300,31 +303,117 @@ TEST_F (PresetLibrary, SavingOverALinkUpdatesWhatItLinksTo)
     EXPECT_EQ (namesIn (user), juce::StringArray ({ "Chain.kor", "Deeper", "Mine.kor", "Odd.kor" }));
 }
 
-// A link whose end the next start would write back over (a shipped preset), or that leads into no folder, would lose
-// the save or refuse it for good: the preset itself takes the link's place, and what the link led to stays.
-TEST_F (PresetLibrary, ALinkIntoTheShippedPresetsOrNowhereIsReplacedByThePreset)
+// A link whose end is no preset (a file of the user's, nothing at all), or one the next start would write back over
+// (a shipped preset), would lose the user's file, the save, or every save for good: the preset itself takes the
+// link's place, and what the link led to stays as it was.
+TEST_F (PresetLibrary, ALinkToNoPresetOrIntoTheShippedPresetsIsReplacedByThePreset)
 {
     const auto user = root().getChildFile ("User");
-    const auto shipped = root().getChildFile ("Factory").getChildFile ("Default.kor");
-    const auto shippedText = shipped.loadFileAsString();
-    ASSERT_TRUE (shippedText.isNotEmpty());
-    ASSERT_EQ (::symlink ("../Factory/Default.kor", user.getChildFile ("Fac.kor").getFullPathName().toRawUTF8()), 0);
-    ASSERT_EQ (::symlink ("/nonexistent-folder/Gone.kor", user.getChildFile ("Gone.kor").getFullPathName().toRawUTF8()),
-               0);
+    const auto notes = appData.base().getChildFile ("Notes.txt");
+    ASSERT_TRUE (notes.replaceWithText ("Kick: 4 ms attack, keep the beater"));
+    ASSERT_TRUE (appData.base().getChildFile ("Synced").createDirectory());
 
-    for (const auto* name : { "Fac", "Gone" })
+    const std::pair<const char*, const char*> links[] = {
+        { "Fac", "../Factory/Default.kor" },
+        { "Gone", "/nonexistent-folder/Gone.kor" },
+        { "Lost", "../../../../Synced/Lost.kor" }, // a folder that is there, and no file in it
+        { "Notes", "../../../../Notes.txt" },
+    };
+
+    for (const auto& [name, end] : links)
     {
+        const auto link = user.getChildFile (juce::String (name) + ".kor");
+        ASSERT_EQ (::symlink (end, link.getFullPathName().toRawUTF8()), 0) << name;
+        const auto endFile = fileBehindLinks (link);
+        const auto endText = endFile.loadFileAsString();
+
         setReal (processor, "Hold", 123.0f);
         juce::String id;
         ASSERT_TRUE (library().saveUserPreset (name, id).succeeded()) << name;
-        EXPECT_FALSE (user.getChildFile (juce::String (name) + ".kor").isSymbolicLink()) << name;
+        EXPECT_FALSE (link.isSymbolicLink()) << name;
+        EXPECT_EQ (endFile.loadFileAsString(), endText) << name;
+        EXPECT_EQ (endFile.exists(), endText.isNotEmpty()) << name;
 
         MURLAPAudioProcessor next; // its start puts the shipped presets back as they ship
         setReal (processor, "Hold", 5.0f);
         ASSERT_TRUE (load (id)) << name;
         EXPECT_FLOAT_EQ (realValue (processor, "Hold"), 123.0f) << name;
     }
-    EXPECT_EQ (shipped.loadFileAsString(), shippedText);
+}
+
+// A folder in which the running user can make no file, though the files in it may be written: for a user, one
+// without write permission; for the superuser, whom permissions do not stop, one marked immutable, where the file
+// system has that mark. As it was again at the end.
+class FolderWhereNoFileCanBeMade
+{
+public:
+    explicit FolderWhereNoFileCanBeMade (const juce::File& folder)
+        : path (folder.getFullPathName().toStdString())
+    {
+        if (mark (true))
+        {
+            const auto probe = path + "/probe";
+            const auto descriptor = ::open (probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            holds = descriptor < 0;
+            if (descriptor >= 0)
+            {
+                ::close (descriptor);
+                ::unlink (probe.c_str());
+            }
+        }
+    }
+
+    ~FolderWhereNoFileCanBeMade() { mark (false); }
+
+    bool holds = false;
+
+private:
+    bool mark (bool on) const
+    {
+        if (::geteuid() != 0)
+            return ::chmod (path.c_str(), on ? 0555 : 0755) == 0;
+
+        const auto descriptor = ::open (path.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        bool marked = descriptor >= 0 && ::ioctl (descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        marked = marked && ::ioctl (descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+        if (descriptor >= 0)
+            ::close (descriptor);
+        return marked;
+    }
+
+    std::string path;
+};
+
+// A preset linked into a folder where no file can be made (a share the user may only write the files of): the
+// temporary file cannot go beside it, so the preset takes the link's place, as every save did before, and the file
+// linked to stays as it was.
+TEST_F (PresetLibrary, ALinkIntoAFolderWhereNoFileCanBeMadeIsReplacedByThePreset)
+{
+    const auto shared = appData.base().getChildFile ("Shared");
+    const auto mine = shared.getChildFile ("Mine.kor"), link = root().getChildFile ("User/Mine.kor");
+    ASSERT_TRUE (shared.createDirectory() && mine.replaceWithText (fixtureText ("user-preset.kor")));
+    ASSERT_TRUE (mine.createSymbolicLink (link, false));
+    const auto before = mine.loadFileAsString();
+
+    {
+        const FolderWhereNoFileCanBeMade noNewFiles (shared);
+        if (!noNewFiles.holds)
+            GTEST_SKIP() << "no folder here refuses new files to this user";
+
+        setReal (processor, "Hold", 123.0f);
+        juce::String id;
+        const auto result = library().saveUserPreset ("Mine", id);
+        ASSERT_TRUE (result.succeeded()) << result.code << " " << result.message;
+    }
+
+    EXPECT_FALSE (link.isSymbolicLink());
+    EXPECT_EQ (mine.loadFileAsString(), before);
+    EXPECT_EQ (namesIn (shared), juce::StringArray ({ "Mine.kor" }));
+    setReal (processor, "Hold", 5.0f);
+    ASSERT_TRUE (load ("User/Mine"));
+    EXPECT_FLOAT_EQ (realValue (processor, "Hold"), 123.0f);
 }
 
 // A save keeps the permissions of the preset it replaces (a preset kept private stays private), those of the file a
