@@ -17,6 +17,10 @@ namespace
 {
 const juce::String presetExtension { ".kor" };
 constexpr int maxPresetNameLength = 64;
+
+// File systems take names of at most 255 bytes (UTF-8 on POSIX; Windows counts UTF-16 units, never more than
+// UTF-8 bytes), the extension included.
+constexpr size_t maxPresetNameBytes = 255 - 4;
 constexpr int presetLineWrapLength = 60;
 
 // The most folders one listing enters. Links may lead into one folder along many paths, and links to folders that
@@ -89,6 +93,15 @@ juce::String cleanOnce (const juce::String& typed)
 
     if (name.length() > maxPresetNameLength)
         name = dropTrailingBlanksAndPoints (name.substring (0, maxPresetNameLength).trim());
+
+    // Characters outside ASCII take several bytes each: 64 of them may make a name that no file system takes.
+    if (name.getNumBytesAsUTF8() > maxPresetNameBytes)
+    {
+        while (name.getNumBytesAsUTF8() > maxPresetNameBytes)
+            name = name.dropLastCharacters (1);
+
+        name = dropTrailingBlanksAndPoints (name.trim());
+    }
 
     if (name.isEmpty() || isReservedDeviceName (name))
         return {};

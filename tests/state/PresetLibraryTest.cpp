@@ -587,9 +587,16 @@ TEST_F (PresetLibrary, AFolderOnAnotherFileSystemIsListed)
     EXPECT_TRUE (ids.contains ("User/Devices/shm/" + preset.getFileNameWithoutExtension()));
 }
 
+// A name the file system takes whole: at most 255 bytes with the extension, whatever the characters.
+juce::String drums (int count)
+{
+    return juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9f\xa5\x81"), count);
+}
+
 TEST (UserPresetNames, CleaningGivesSafeStableNames)
 {
     using korvel::state::sanitiseUserPresetName;
+    const auto drum = juce::String::fromUTF8 ("\xe9\xbc\x93"); // three bytes, where each drum above takes four
 
     const std::pair<juce::String, juce::String> cases[] = {
         { "  My Kick.KOR ", "My Kick" },
@@ -603,6 +610,11 @@ TEST (UserPresetNames, CleaningGivesSafeStableNames)
         { "~x", "~x" },
         { juce::String::repeatedString ("k", 70), juce::String::repeatedString ("k", 64) },
         { juce::String::repeatedString ("k", 63) + " .x", juce::String::repeatedString ("k", 63) },
+        { drums (63), drums (62) },                     // 252 bytes, cut to 248
+        { drums (62) + drum, drums (62) + drum },       // 251 bytes: the most there is room for
+        { drums (62) + drum + "k", drums (62) + drum }, // 252
+        { drums (62) + " " + drum, drums (62) },        // cut to 249 bytes, then the blank goes
+        { "a" + drums (70), "a" + drums (62) },         // over both bounds
         { "COM0", "COM0" },
         { "COM10", "COM10" },
         { "LPTx", "LPTx" },
@@ -646,7 +658,11 @@ TEST_F (PresetLibrary, SavingWritesThePresetFormat)
 
 TEST_F (PresetLibrary, AwkwardNamesSaveAndLoadAgain)
 {
-    for (const juce::String typed : { "a..b", "~x", "~", "x.kor.kor", "Kick: Big / Fat?", "Ünïcødé 鼓" })
+    // The last two are the longest names in bytes that a file system takes, one typed as it is, one cut to it.
+    for (const auto& typed :
+         { juce::String ("a..b"), juce::String ("~x"), juce::String ("~"), juce::String ("x.kor.kor"),
+           juce::String ("Kick: Big / Fat?"), juce::String::fromUTF8 ("Ünïcødé 鼓"),
+           drums (62) + juce::String::fromUTF8 ("鼓"), drums (63) })
     {
         setReal (processor, "Tail", 123.0f);
         juce::String id;
