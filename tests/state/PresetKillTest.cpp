@@ -158,7 +158,7 @@ TEST (PresetSavesAtOnce, ACleanUpLeavesAloneTheFileAnotherInstanceIsWriting)
     int caughtWriting = 0, status = 0;
     bool savedHere = true, ended = false;
 
-    for (int round = 0; round < 4000 && caughtWriting < 20 && !ended; ++round)
+    for (int round = 0; round < 4000 && caughtWriting < 20; ++round)
     {
         ::kill (other, SIGSTOP);
         if (::waitpid (other, &status, WUNTRACED) != other || !WIFSTOPPED (status))

@@ -24,7 +24,8 @@ namespace
 std::function<void (int)> onSync;
 } // namespace
 
-// The test program's own sync: shown to the test that listens, then done by the system as ever.
+// Defined here, this takes the place of the system library's fsync in the whole test program: it shows each call to
+// the test that listens, then has the system sync the file, as the library's would.
 extern "C" int fsync (int descriptor)
 {
     if (onSync)
