@@ -27,6 +27,9 @@ constexpr int temporaryDigits = 16;
 // A temporary file younger than this may belong to a write that has just made it and not yet locked it.
 constexpr juce::int64 staleAfterMs = 5000;
 
+// The longest a write waits for the lock on its temporary file.
+constexpr int lockWaitMs = 50;
+
 // Links are followed no further than the system itself would follow them.
 constexpr int maxLinksFollowed = 40;
 
@@ -77,14 +80,20 @@ bool writeAll (int descriptor, const void* data, size_t size)
 
 // Locks a temporary file just made, for as long as it stays open, so that the clean-up of another instance leaves it
 // alone however old it looks (a share whose clock lags, a write held up for longer than the age that makes a file
-// stale). A clean-up holds the lock only while it looks at a file, so the wait is short. False when a clean-up took
-// the file away before the lock was had: what is written then would reach no name.
+// stale). A clean-up holds the lock only while it looks at a file, so a moment's wait gets it. False when a clean-up
+// took the file away before the lock was had: what is written then would reach no name.
 bool lockWhereItLies (int descriptor, const juce::File& file)
 {
-    // A lock refused (a file system that gives none) refuses no save: the file's age alone keeps it then, as it did
-    // before writes took locks.
-    while (::flock (descriptor, LOCK_EX) != 0 && errno == EINTR)
-        continue;
+    // A lock refused (by a file system that gives none, or by a clean-up held up in the middle of its look, which
+    // must not hold up the host too) refuses no save: the file's age alone keeps it then, as it did before writes
+    // took locks.
+    for (int wait = 0; wait < lockWaitMs; ++wait)
+    {
+        if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
+            break;
+
+        juce::Thread::sleep (1);
+    }
 
     struct stat open = {}, named = {};
     return ::fstat (descriptor, &open) == 0 && ::lstat (pathOf (file), &named) == 0 && open.st_dev == named.st_dev
