@@ -36,10 +36,11 @@ bool isRegularFile (const juce::File& file);
 // never waits: what stands at the path is checked once it is open, so nothing can be swapped in between.
 bool readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& content);
 
-// Writes the bytes into a temporary file beside the target, then renames it over the target, so the target is
-// always either its old or its complete new content; a symbolic link at the target is itself replaced. The
-// temporary file never outlives the call, unless the process dies during it: then it stays, under a name that is
-// no preset's (see isTemporaryFileName), until removeStaleTemporaryFiles finds it.
+// Writes the bytes into a temporary file beside the target, puts them on the disk, then renames the file over the
+// target, so the target is always either its old or its complete new content, a power cut included; a symbolic link
+// at the target is itself replaced. The new file keeps the permissions of the one it replaces. The temporary file
+// never outlives the call, unless the process dies during it: then it stays, under a name that is no preset's (see
+// isTemporaryFileName), until removeStaleTemporaryFiles finds it.
 WriteOutcome writeThroughTemporaryFile (const juce::File& target, const void* data, size_t size);
 
 // True for the name of a temporary file that writeThroughTemporaryFile makes: hidden, and without the preset

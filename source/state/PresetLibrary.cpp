@@ -18,6 +18,10 @@ namespace
 {
 const juce::String presetExtension { ".kor" };
 constexpr int maxPresetNameLength = 64;
+
+// File systems take names of at most 255 bytes (UTF-8 on POSIX; Windows counts UTF-16 units, never more than
+// UTF-8 bytes), the extension included.
+constexpr size_t maxPresetNameBytes = 255 - 4;
 constexpr int presetLineWrapLength = 60;
 
 // The most folders a listing enters below one linked folder. Links may lead into one folder along many paths, and
@@ -91,6 +95,15 @@ juce::String cleanOnce (const juce::String& typed)
 
     if (name.length() > maxPresetNameLength)
         name = dropTrailingBlanksAndPoints (name.substring (0, maxPresetNameLength).trim());
+
+    // Characters outside ASCII take several bytes each: 64 of them may make a name that no file system takes.
+    if (name.getNumBytesAsUTF8() > maxPresetNameBytes)
+    {
+        while (name.getNumBytesAsUTF8() > maxPresetNameBytes)
+            name = name.dropLastCharacters (1);
+
+        name = dropTrailingBlanksAndPoints (name.trim());
+    }
 
     if (name.isEmpty() || isReservedDeviceName (name))
         return {};
@@ -368,29 +381,27 @@ PresetResult PresetLibrary::saveUserPresetFile (const juce::String& name)
 
 juce::File PresetLibrary::fileASaveWrites (const juce::File& target) const
 {
-    // A preset that is a link to a file elsewhere (a synced folder, say) keeps linking: the file it links to takes
-    // the new content. A link that leads nowhere a preset can live, or into the shipped presets, which the next
-    // start would write back over the save, is replaced by the preset itself, as every save did before.
+    // A preset that is a link to a preset elsewhere (a synced folder, say) keeps linking: the preset it links to
+    // takes the new content. A link to anything else (a file of the user's that is no preset, nothing at all), or
+    // into the shipped presets, which the next start would write back over the save, is replaced by the preset
+    // itself, as every save did before.
     const auto behind = fileBehindLinks (target);
 
     if (behind == target)
         return target;
 
-    const bool usable = behind != juce::File() && (isRegularFile (behind) || !behind.exists())
-                        && behind.getParentDirectory().isDirectory();
+    const bool preset = behind.getFileName().endsWithIgnoreCase (presetExtension) && isRegularFile (behind);
     const bool shipped = isInsideFolder (behind, folderBehindLinks (presetsRoot))
                          && !isInsideFolder (behind, folderBehindLinks (userFolder));
 
-    return usable && !shipped ? behind : target;
+    return preset && !shipped ? behind : target;
 }
 
-PresetResult PresetLibrary::preparePresetTarget (const juce::File& target) const
+PresetResult PresetLibrary::preparePresetTarget (const juce::File& target, const juce::File& written) const
 {
     // Without an application-data folder the target is no path at all, and there is no folder to make.
     if (target == juce::File() || !ensureParentFolder (target))
         return failure (PresetResult::noParentFolder, "Failed to create preset parent directory.");
-
-    const auto written = fileASaveWrites (target);
 
     if (!(written.existsAsFile() ? written : written.getParentDirectory()).hasWriteAccess())
         return failure (PresetResult::writeDenied, "Write access denied for preset target.");
@@ -400,7 +411,9 @@ PresetResult PresetLibrary::preparePresetTarget (const juce::File& target) const
 
 PresetResult PresetLibrary::writePresetFile (const juce::File& target)
 {
-    if (auto prepared = preparePresetTarget (target); !prepared.succeeded())
+    const auto written = fileASaveWrites (target);
+
+    if (auto prepared = preparePresetTarget (target, written); !prepared.succeeded())
         return prepared;
 
     auto state = apvts.copyState();
@@ -418,12 +431,17 @@ PresetResult PresetLibrary::writePresetFile (const juce::File& target)
     juce::MemoryOutputStream text;
     xml->writeTo (text, format);
 
-    const auto written = fileASaveWrites (target);
-
     // What a save killed part-way left beside the file is cleared first, so that it cannot pile up.
     removeStaleTemporaryFiles (written.getParentDirectory());
 
-    switch (writeThroughTemporaryFile (written, text.getData(), text.getDataSize()))
+    auto outcome = writeThroughTemporaryFile (written, text.getData(), text.getDataSize());
+
+    // A link into a folder where no file can be made (one the user may only read, a read-only share) would refuse
+    // every save for good: the preset takes the link's place instead, as every save did before.
+    if (outcome == WriteOutcome::openFailed && written != target)
+        outcome = writeThroughTemporaryFile (target, text.getData(), text.getDataSize());
+
+    switch (outcome)
     {
         case WriteOutcome::openFailed:
             return failure (PresetResult::temporaryNotOpened, "Failed to open temporary preset file.");

@@ -62,7 +62,7 @@ public:
 
 private:
     juce::File fileASaveWrites (const juce::File& target) const;
-    PresetResult preparePresetTarget (const juce::File& target) const;
+    PresetResult preparePresetTarget (const juce::File& target, const juce::File& written) const;
     PresetResult writePresetFile (const juce::File& target);
     void installFactoryPresets() const;
     void removeStaleTemporaryFilesOfSaves() const;

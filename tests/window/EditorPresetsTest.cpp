@@ -167,6 +167,25 @@ TEST_F (EditorPresets, TypingANameWhileTheHostAutomatesBypassStaysTyping)
     EXPECT_TRUE (w.processor.isSlotAActive()) << "A is a letter of the name, not the A/B key";
 }
 
+// 63 drums are 63 characters, within the name's bound, but 256 bytes with the extension, more than a file name may
+// hold: the name is cut to what fits, so that the save goes through and loads as the preset it made.
+TEST_F (EditorPresets, ANameTooLongForAFileNameSavesCutToWhatFits)
+{
+    const auto drum = juce::String::fromUTF8 ("\xf0\x9f\xa5\x81");
+    presets.showSavePresetDialog();
+    ASSERT_NE (dialog(), nullptr);
+    w.driver->type (juce::String::repeatedString (drum, 63));
+    w.driver->key (juce::KeyPress (juce::KeyPress::returnKey));
+    testing_support::pumpMessages (20);
+
+    const auto cut = juce::String::repeatedString (drum, 62);
+    EXPECT_EQ (activePath(), "User/" + cut);
+    EXPECT_EQ (display(), cut);
+    EXPECT_TRUE (appData.userFolder().getChildFile (cut + ".kor").existsAsFile());
+    auto* top = editor.getTopOverlay();
+    EXPECT_TRUE (top == nullptr || !showsText (*top, "Preset not saved"));
+}
+
 TEST_F (EditorPresets, FactoryPresetsCannotBeDeleted)
 {
     presets.confirmDeletePreset();
