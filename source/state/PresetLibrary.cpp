@@ -302,19 +302,14 @@ bool PresetLibrary::loadPresetFile (const juce::String& fullPath)
     if (!text.has_value())
         return false;
 
-    auto xml = parseStoredXml (*text);
+    const auto xml = parseStoredXml (*text);
 
-    if (xml == nullptr || !isValidStateXml (*xml, apvts, { learnProfileTag.toString() }))
+    if (xml == nullptr)
         return false;
 
-    auto tree = stateTreeFromXml (*xml);
+    const auto tree = readParameterState (*xml, apvts, StoredState::presetFile);
 
-    if (!tree.isValid() || tree.getType() != apvts.state.getType())
-        return false;
-
-    tree.removeProperty (isStateAProperty, nullptr);
-
-    if (!sanitiseStateTree (tree, apvts, {}))
+    if (!tree.isValid())
         return false;
 
     apvts.replaceState (tree);
