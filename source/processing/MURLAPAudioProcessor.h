@@ -36,7 +36,7 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     // The host's bypass button is our own "Bypass": the wrappers then never call processBlockBypassed, and the host
-    // switches the same ramped crossfade as the window does, with every processing state kept current.
+    // switches the same 10 ms crossfade as the window does, in both directions.
     juce::AudioProcessorParameter* getBypassParameter() const override;
     // For a caller that bypasses by block all the same: the blocks are processed as with "Bypass" on.
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
