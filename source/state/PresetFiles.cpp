@@ -324,7 +324,7 @@ WriteOutcome writeThroughTemporaryFile (const juce::File& target, const void* da
         juce::FileOutputStream stream (temporaryFile);
 
         if (!stream.openedOk())
-            return WriteOutcome::openFailed;
+            return folder.hasWriteAccess() ? WriteOutcome::openFailed : WriteOutcome::folderRefusesFiles;
 
         const bool wrote = stream.write (data, size);
         stream.flush();
@@ -346,13 +346,15 @@ WriteOutcome writeThroughTemporaryFile (const juce::File& target, const void* da
 
     juce::File temporary;
     int descriptor = -1;
+    int openError = 0;
 
     for (int attempt = 0; attempt < 8 && descriptor < 0; ++attempt)
     {
         temporary = folder.getChildFile (newTemporaryName());
         descriptor = ::open (pathOf (temporary), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        openError = descriptor < 0 ? errno : 0;
 
-        if (descriptor < 0 && errno != EEXIST)
+        if (descriptor < 0 && openError != EEXIST)
             break;
 
         // Held until the rename.
@@ -364,7 +366,8 @@ WriteOutcome writeThroughTemporaryFile (const juce::File& target, const void* da
     }
 
     if (descriptor < 0)
-        return WriteOutcome::openFailed;
+        return openError == EACCES || openError == EPERM || openError == EROFS ? WriteOutcome::folderRefusesFiles
+                                                                               : WriteOutcome::openFailed;
 
     // The creation mask may have narrowed the mode; failing to widen it again leaves the file no more open than the
     // one it replaces.
@@ -419,8 +422,10 @@ void removeStaleTemporaryFiles (const juce::File& folder, const std::function<bo
         if (descriptor < 0)
             continue;
 
+        // A shared lock, which a write's exclusive one refuses: on a network share, where locks are byte ranges, an
+        // exclusive lock would want the file open for writing, and failing would pass for no writer.
         struct stat info = {};
-        const bool unlocked = ::flock (descriptor, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        const bool unlocked = ::flock (descriptor, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 
         if (unlocked && ::fstat (descriptor, &info) == 0 && S_ISREG (info.st_mode)
             && isOldEnoughToBeStale ((juce::int64) info.st_mtime * 1000))

@@ -19,6 +19,7 @@ bool isInsideFolder (const juce::File& file, const juce::File& folder);
 enum class WriteOutcome
 {
     written,
+    folderRefusesFiles, // no file may be made there: no right to, or a file system mounted read-only
     openFailed,
     writeFailed,
     replaceFailed

@@ -385,7 +385,7 @@ juce::File PresetLibrary::fileASaveWrites (const juce::File& target) const
     if (behind == target)
         return target;
 
-    const bool preset = behind.getFileName().endsWithIgnoreCase (presetExtension) && isRegularFile (behind);
+    const bool preset = isRegularFile (behind) && holdsAWholePreset (behind, apvts.state.getType());
     const bool shipped = isInsideFolder (behind, folderBehindLinks (presetsRoot))
                          && !isInsideFolder (behind, folderBehindLinks (userFolder));
 
@@ -433,11 +433,14 @@ PresetResult PresetLibrary::writePresetFile (const juce::File& target)
 
     // A link into a folder where no file can be made (one the user may only read, a read-only share) would refuse
     // every save for good: the preset takes the link's place instead, as every save did before.
-    if (outcome == WriteOutcome::openFailed && written != target)
+    // Anything else that keeps the file from being made there (a full share, a quota) fails the save, so that the
+    // link is not cut from the preset it leads to without a word.
+    if (outcome == WriteOutcome::folderRefusesFiles && written != target)
         outcome = writeThroughTemporaryFile (target, text.getData(), text.getDataSize());
 
     switch (outcome)
     {
+        case WriteOutcome::folderRefusesFiles:
         case WriteOutcome::openFailed:
             return failure (PresetResult::temporaryNotOpened, "Failed to open temporary preset file.");
         case WriteOutcome::writeFailed:

@@ -315,7 +315,8 @@ TEST_F (PresetLibrary, SavingOverALinkUpdatesWhatItLinksTo)
     const auto synced = appData.base().getChildFile ("Synced");
     ASSERT_TRUE (synced.createDirectory());
     const auto mine = synced.getChildFile ("Mine.kor"), chained = synced.getChildFile ("Chained.kor");
-    ASSERT_TRUE (mine.replaceWithText ("old") && chained.replaceWithText ("old"));
+    // Presets of no values yet, as another machine may have left them.
+    ASSERT_TRUE (mine.replaceWithText ("<MURLParams/>\n") && chained.replaceWithText ("<MURLParams/>\n"));
 
     const auto user = root().getChildFile ("User");
     ASSERT_EQ (::symlink ("../../../../Synced/Mine.kor", user.getChildFile ("Mine.kor").getFullPathName().toRawUTF8()),
@@ -355,12 +356,13 @@ TEST_F (PresetLibrary, ALinkToNoPresetOrIntoTheShippedPresetsIsReplacedByThePres
     const auto notes = appData.base().getChildFile ("Notes.txt");
     ASSERT_TRUE (notes.replaceWithText ("Kick: 4 ms attack, keep the beater"));
     ASSERT_TRUE (appData.base().getChildFile ("Synced").createDirectory());
+    // Another product's file of the same ending: its name alone does not make it ours.
+    ASSERT_TRUE (appData.base().getChildFile ("Synced/Other.kor").replaceWithText ("<OTHERParams a=\"1\"/>\n"));
 
     const std::pair<const char*, const char*> links[] = {
-        { "Fac", "../Factory/Default.kor" },
-        { "Gone", "/nonexistent-folder/Gone.kor" },
+        { "Fac", "../Factory/Default.kor" },       { "Gone", "/nonexistent-folder/Gone.kor" },
         { "Lost", "../../../../Synced/Lost.kor" }, // a folder that is there, and no file in it
-        { "Notes", "../../../../Notes.txt" },
+        { "Notes", "../../../../Notes.txt" },      { "Other", "../../../../Synced/Other.kor" },
     };
 
     for (const auto& [name, end] : links)
