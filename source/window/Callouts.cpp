@@ -1,5 +1,7 @@
 #include "window/Callouts.h"
 
+#include "toolkit/controls/ModalInItsWindow.h"
+
 namespace
 {
 constexpr int fadeMs = 250; // the state menu's fade-out
@@ -9,7 +11,7 @@ constexpr int fadeMs = 250; // the state menu's fade-out
 constexpr juce::int64 youngBoxMs = 200;
 
 // A modal box that lets the window look first at what it blocks.
-class WatchedCallOutBox final : public juce::CallOutBox
+class WatchedCallOutBox final : public juce::CallOutBox, public KorUI::ModalInItsWindow
 {
 public:
     WatchedCallOutBox (juce::Component& boxContent, juce::Rectangle<int> area, juce::Component* parent,
@@ -32,6 +34,13 @@ public:
             return;
         }
         juce::CallOutBox::inputAttemptWhenModal();
+    }
+
+    // Hidden at once, as the framework hides a box after a press outside it; the press goes on to the other window.
+    void closeForAnotherWindow() override
+    {
+        exitModalState (0);
+        setVisible (false);
     }
 
 private:

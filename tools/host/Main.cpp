@@ -7,6 +7,7 @@
 #include "LoopPlayer.h"
 #include "OfflineRender.h"
 #include "PluginHost.h"
+#include "PluginWindows.h"
 #include "WavFiles.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -44,22 +45,6 @@ juce::File argumentFile (const juce::String& argument)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (argument);
 }
-
-class HostWindow final : public juce::DocumentWindow
-{
-public:
-    explicit HostWindow (juce::AudioProcessorEditor* editor)
-        : DocumentWindow ("MURL", juce::Colours::black, juce::DocumentWindow::closeButton)
-    {
-        setUsingNativeTitleBar (true);
-        setContentNonOwned (editor, true);
-        setResizable (false, false);
-        centreWithSize (getWidth(), getHeight());
-        setVisible (true);
-    }
-
-    void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
-};
 
 int run (const juce::StringArray& args)
 {
@@ -127,15 +112,16 @@ int run (const juce::StringArray& args)
 
     murlhost::LoopPlayer player (plugin, input.samples, input.sampleRate);
     std::cout << "murl-host: " << player.start() << "; close the window to quit" << std::endl;
-    HostWindow window (editor.get());
+    murlhost::PluginWindows windows (*editor, murlhost::windowsWanted(), bundle, input.sampleRate, blockSize,
+                                     input.samples.getNumChannels());
     juce::MessageManager::getInstance()->runDispatchLoop();
     player.stop();
     // Where the user left the plug-in, for whoever drove its window.
     for (auto* parameter : plugin.getParameters())
         std::cout << "murl-host: left " << parameter->getName (64) << " at " << parameter->getCurrentValueAsText()
                   << std::endl;
-    // As a host does: the plug-in's view leaves the window and is deleted while the window that held it still stands.
-    window.clearContentComponent();
+    windows.sayWhereOthersWereLeft();
+    windows.close();
     editor.reset();
     return 0;
 }
