@@ -66,7 +66,10 @@ public:
             parameter->removeListener (this);
     }
 
-    static bool wanted() { return juce::SystemStats::getEnvironmentVariable ("MURL_HOST_SAY_CHANGES", {}).isNotEmpty(); }
+    static bool wanted()
+    {
+        return juce::SystemStats::getEnvironmentVariable ("MURL_HOST_SAY_CHANGES", {}).isNotEmpty();
+    }
 
     void parameterValueChanged (int index, float) override
     {

@@ -91,6 +91,12 @@ public:
         // A press in another window discards what was typed, as a press elsewhere in this one does.
         void closeForAnotherWindow() override { juce::Label::inputAttemptWhenModal(); }
 
+        // The label is modal while its field is open, so the framework gives it the keys that it cannot give to
+        // the focused control: those that come while the framework, regaining the system's focus, has handed the
+        // focus to another control without telling the field, a turn of the message loop before the field takes
+        // it back. They are the field's, and so is the focus.
+        bool keyPressed (const juce::KeyPress& key) override;
+
         class InlineConfirmTextEditor : public juce::TextEditor, private juce::FocusChangeListener
         {
         public:
