@@ -37,13 +37,27 @@ public:
     }
 
     // Hidden at once, as the framework hides a box after a press outside it; the press goes on to the other window.
-    void closeForAnotherWindow() override
+    void closeForAnotherWindow() override { closeNow(); }
+
+    // Escape closes the box whenever it is open. The framework's box treats Escape as a press, which a box younger
+    // than 200 ms ignores while the pointer is on the area it points at: just after the double-click that opened it.
+    // While the box is modal, the keys of every control of the window come to it.
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        if (!key.isKeyCode (juce::KeyPress::escapeKey))
+            return juce::CallOutBox::keyPressed (key);
+        closeNow();
+        return true;
+    }
+
+private:
+    // As the framework hides a box after a press outside it.
+    void closeNow()
     {
         exitModalState (0);
         setVisible (false);
     }
 
-private:
     std::function<bool (bool)> takesPress;
     const juce::Time opened = juce::Time::getCurrentTime();
 };
