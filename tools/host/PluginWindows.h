@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-// The host's plug-in windows. A session runs one plug-in per drum track, each with a window of its own: with
+// The host's plug-in windows. A drum mix runs one plug-in per track, each with a window of its own: with
 // MURL_HOST_WINDOWS=n in the environment the host opens n instances side by side, from left to right, all of one
 // loaded module, as a host does. With MURL_HOST_SAY_CHANGES set it says each change of a parameter as it happens,
 // "window 2 set Hold to 21 ms", for whoever drives the windows.
