@@ -6,8 +6,9 @@
 #include <benchmark/benchmark.h>
 
 // What outside input of an unusual size costs: restoring a host state whose slots repeat a parameter element many
-// times over, and painting the preset display with a path far longer than it can show. Both must grow with the
-// size of the input, not its square; the argument is the number of repeats, or of characters.
+// times over, restoring a host state and loading a preset whose parameter root carries many attributes, and painting
+// the preset display with a path far longer than it can show. Each must grow with the size of the input, not its
+// square; the argument is the number of repeats, of attributes, or of characters.
 namespace
 {
 // The processor's own state, both slots replaced by one parameter element written `repeats` times.
@@ -51,6 +52,74 @@ void restoreStateWithRepeatedElements (benchmark::State& state)
     state.SetComplexityN (state.range (0));
 }
 
+// A parameter root with `count` attributes: each of its own name, the names falling in order (the framework keeps
+// names in a sorted table, so falling names are the dearest to add), or all of one name.
+juce::String rootWithAttributes (int count, bool distinctNames)
+{
+    juce::String text ("<MURLParams");
+
+    for (int i = 0; i < count; ++i)
+    {
+        const int rank = distinctNames ? count - i : 0;
+        text << " a";
+
+        for (const int place : { 26 * 26 * 26, 26 * 26, 26, 1 })
+            text << (char) ('a' + rank / place % 26);
+
+        text << "=\"1\"";
+    }
+
+    return text + "><PARAM id=\"Threshold\" value=\"-18.0\"/></MURLParams>";
+}
+
+// The processor's own state, both slots replaced by a parameter root with many attributes.
+juce::MemoryBlock stateWithRootAttributes (MURLAPAudioProcessor& processor, int count, bool distinctNames)
+{
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+
+    juce::MemoryBlock slotBlock;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (rootWithAttributes (count, distinctNames)), slotBlock);
+
+    for (const auto* tag : { "STATE_A", "STATE_B" })
+        if (auto* stored = state->getChildByName (tag))
+        {
+            stored->deleteAllTextElements();
+            stored->addTextElement (slotBlock.toBase64Encoding());
+        }
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*state, block);
+    return block;
+}
+
+void restoreStateWithRootAttributes (benchmark::State& state, bool distinctNames)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    BenchAppData appData;
+    MURLAPAudioProcessor processor;
+    const auto block = stateWithRootAttributes (processor, (int) state.range (0), distinctNames);
+
+    for (auto _ : state)
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    state.SetComplexityN (state.range (0));
+}
+
+void loadPresetWithRootAttributes (benchmark::State& state, bool distinctNames)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    BenchAppData appData;
+    MURLAPAudioProcessor processor;
+    auto& library = processor.getPresetLibrary();
+    const auto file = library.getUserFolder().getChildFile ("Attributes.kor");
+    file.replaceWithText (rootWithAttributes ((int) state.range (0), distinctNames));
+
+    for (auto _ : state)
+        library.loadPresetFile (file.getFullPathName());
+    state.SetComplexityN (state.range (0));
+}
+
 void paintPresetDisplayWithLongText (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -73,6 +142,30 @@ void paintPresetDisplayWithLongText (benchmark::State& state)
 BENCHMARK (restoreStateWithRepeatedElements)
     ->RangeMultiplier (10)
     ->Range (1000, 100000)
+    ->Unit (benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK_CAPTURE (restoreStateWithRootAttributes, distinctNames, true)
+    ->Arg (900)
+    ->Arg (9000)
+    ->Arg (90000)
+    ->Unit (benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK_CAPTURE (restoreStateWithRootAttributes, oneName, false)
+    ->Arg (900)
+    ->Arg (9000)
+    ->Arg (90000)
+    ->Unit (benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK_CAPTURE (loadPresetWithRootAttributes, distinctNames, true)
+    ->Arg (900)
+    ->Arg (9000)
+    ->Arg (90000)
+    ->Unit (benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK_CAPTURE (loadPresetWithRootAttributes, oneName, false)
+    ->Arg (900)
+    ->Arg (9000)
+    ->Arg (90000)
     ->Unit (benchmark::kMillisecond)
     ->Complexity();
 BENCHMARK (paintPresetDisplayWithLongText)

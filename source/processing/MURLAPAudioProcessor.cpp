@@ -110,6 +110,21 @@ void MURLAPAudioProcessor::releaseResources()
 
 void MURLAPAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    processBlocks (buffer, false);
+}
+
+void MURLAPAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processBlocks (buffer, true);
+}
+
+juce::AudioProcessorParameter* MURLAPAudioProcessor::getBypassParameter() const
+{
+    return apvts.getParameter (korvel::params::identifierOf (ParameterId::bypass));
+}
+
+void MURLAPAudioProcessor::processBlocks (juce::AudioBuffer<float>& buffer, bool forceBypass)
+{
     const juce::ScopedNoDenormals noDenormals;
 
     const auto chunk = chunkSize.load (std::memory_order_acquire);
@@ -120,7 +135,7 @@ void MURLAPAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     if (numSamples <= chunk)
     {
-        processChunk (buffer);
+        processChunk (buffer, forceBypass);
         return;
     }
 
@@ -129,32 +144,8 @@ void MURLAPAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     {
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), numChannels, start,
                                        juce::jmin (chunk, numSamples - start));
-        processChunk (view);
+        processChunk (view, forceBypass);
     }
-}
-
-void MURLAPAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    const juce::ScopedNoDenormals noDenormals;
-
-    if (chunkSize.load (std::memory_order_acquire) < 1)
-        return;
-
-    // A bad sample must not reach the delay line either: the processed path reads it from there once bypass ends.
-    for (int channel = 0; channel < std::min (buffer.getNumChannels(), korvel::dsp::LookaheadDelay::channels);
-         ++channel)
-    {
-        auto* samples = buffer.getWritePointer (channel);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (!std::isfinite (samples[i]))
-                samples[i] = 0.0f;
-    }
-
-    // The same delay line as the processed path, so that switching bypass in either direction keeps the
-    // signal continuous and in time.
-    lookaheadDelay.processBlock (buffer, getLatencyInForce());
-    for (int channel = korvel::dsp::LookaheadDelay::channels; channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
 }
 
 double MURLAPAudioProcessor::getTailLengthSeconds() const

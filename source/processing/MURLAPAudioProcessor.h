@@ -35,7 +35,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
-    // The host's own bypass: the input, held back by the latency in force so that the track stays in time.
+    // The host's bypass button is our own "Bypass": the wrappers then never call processBlockBypassed, and the host
+    // switches the same 10 ms crossfade as the window does, in both directions.
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    // For a caller that bypasses by block all the same: the blocks are processed as with "Bypass" on.
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
@@ -177,8 +180,10 @@ public:
     std::array<juce::RangedAudioParameter*, korvel::params::watchedParameterCount> watchedParameters {};
 
 private:
+    // Cuts a host block into chunks and processes them in place; bypassed as well when forceBypass is set.
+    void processBlocks (juce::AudioBuffer<float>& buffer, bool forceBypass);
     // The per-chunk core: processes at most getChunkSize() samples in place. Audio thread.
-    void processChunk (juce::AudioBuffer<float>& chunk);
+    void processChunk (juce::AudioBuffer<float>& chunk, bool forceBypass);
 
     static int wantedLatencySamples (double sampleRate, bool mixing) noexcept;
     bool isMixingEngine() const noexcept { return getRawValue (ParameterId::mixing) > 0.5f; }

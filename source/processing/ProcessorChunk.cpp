@@ -27,10 +27,11 @@ MURLAPAudioProcessor::makeCoreContext (const korvel::dsp::ChunkControls& control
              &waveformRing };
 }
 
-void MURLAPAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk)
+void MURLAPAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, bool forceBypass)
 {
     // The parameters are read once: the latency asked for and the engine that runs always agree.
-    const auto controls = readChunkControls();
+    auto controls = readChunkControls();
+    controls.bypass = controls.bypass || forceBypass;
     const auto wanted = wantedLatencySamples (preparedSampleRate.load (std::memory_order_acquire), controls.mixing);
     if (wanted != requestedLatency)
     {

@@ -38,11 +38,6 @@ void ABSlots::replaceLiveState (juce::ValueTree tree)
 
     // The global bypass is the instance's, so the live value survives whatever the slot holds.
     copyParamChild (live, tree, bypassId);
-
-    for (int index = tree.getNumChildren(); --index >= 0;)
-        if (tree.getChild (index).getType() == learnProfileTag)
-            tree.removeChild (index, nullptr);
-
     apvts.replaceState (tree);
     notify.stateChanged();
 }

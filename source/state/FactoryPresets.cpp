@@ -111,6 +111,24 @@ juce::StringArray readManifestLines (const juce::File& manifest)
     return lines;
 }
 
+// Removes what interrupted writes left in the root and the factory folder, of this version or an earlier one, whose
+// temporary files took their targets' names: the manifest's, and those of the presets shipped in the factory folder.
+void removeStaleShippedTemporaryFiles (const juce::File& root, const std::vector<ShippedPreset>& shipped)
+{
+    juce::StringArray factoryNames;
+
+    for (const auto& preset : shipped)
+        if (const auto path = normaliseRelativePath (preset.relativePath);
+            path.upToLastOccurrenceOf ("/", false, false) == factoryFolderName)
+            factoryNames.add (path.fromLastOccurrenceOf ("/", false, false));
+
+    removeStaleTemporaryFiles (
+        root, [] (const juce::String& name)
+        { return isTemporaryFileName (name) || isFormerTemporaryName (name, { shippedManifestName }); });
+    removeStaleTemporaryFiles (root.getChildFile (factoryFolderName), [&factoryNames] (const juce::String& name)
+                               { return isTemporaryFileName (name) || isFormerTemporaryName (name, factoryNames); });
+}
+
 bool writeShippedFile (const juce::File& target, const EmbeddedBytes& bytes)
 {
     return replaceFileContents (target, bytes.data, (size_t) bytes.size)
@@ -197,21 +215,7 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& root, const std::v
         const auto manifest = root.getChildFile (shippedManifestName);
         const auto previous = readManifestLines (manifest);
 
-        // What interrupted writes left in the root and the factory folder, of this version or an earlier one.
-        juce::StringArray factoryNames;
-
-        for (const auto& preset : shipped)
-            if (const auto path = normaliseRelativePath (preset.relativePath);
-                path.upToLastOccurrenceOf ("/", false, false) == factoryFolderName)
-                factoryNames.add (path.fromLastOccurrenceOf ("/", false, false));
-
-        removeStaleTemporaryFiles (
-            root, [] (const juce::String& name)
-            { return isTemporaryFileName (name) || isFormerTemporaryName (name, { shippedManifestName }); });
-        removeStaleTemporaryFiles (root.getChildFile (factoryFolderName),
-                                   [&factoryNames] (const juce::String& name) {
-                                       return isTemporaryFileName (name) || isFormerTemporaryName (name, factoryNames);
-                                   });
+        removeStaleShippedTemporaryFiles (root, shipped);
 
         juce::StringArray currentPaths;
         juce::Array<juce::File> currentFiles;

@@ -53,26 +53,13 @@ bool decodeSlot (const juce::XmlElement& root, const juce::String& letter,
     if (stored == nullptr || !decodeBase64Block (stored->getAllSubText(), slot.block))
         return false;
 
-    auto xml = parseStoredXmlBinary (slot.block);
+    const auto xml = parseStoredXmlBinary (slot.block);
 
-    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (xml == nullptr)
         return false;
 
-    slot.tree = juce::ValueTree::fromXml (*xml);
-    stripLearnProfiles (slot.tree);
-
-    auto stripped = slot.tree.createXml();
-
-    if (stripped == nullptr || !isValidStateXml (*stripped, parameters, {}))
-        return false;
-
-    slot.tree = stateTreeFromXml (*stripped);
-
-    if (!sanitiseStateTree (slot.tree, parameters, { bypassId }))
-        return false;
-
-    normaliseSlotTree (slot.tree);
-    return encodeTree (slot.tree, slot.block);
+    slot.tree = readParameterState (*xml, parameters, StoredState::hostStateSlot);
+    return slot.tree.isValid() && encodeTree (slot.tree, slot.block);
 }
 
 // A slot's tree holds no bypass, which belongs to the instance; its baseline entry is the bypass being restored.

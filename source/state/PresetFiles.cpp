@@ -27,6 +27,9 @@ constexpr int temporaryDigits = 16;
 // A temporary file younger than this may belong to a write that has just made it and not yet locked it.
 constexpr juce::int64 staleAfterMs = 5000;
 
+// The longest a write waits for the lock on its temporary file.
+constexpr int lockWaitMs = 50;
+
 // Links are followed no further than the system itself would follow them.
 constexpr int maxLinksFollowed = 40;
 
@@ -47,9 +50,11 @@ juce::String newTemporaryName()
     return temporaryPrefix + juce::String::toHexString ((juce::int64) bits).paddedLeft ('0', temporaryDigits);
 }
 
+// Only a file dated far enough in the past: one dated ahead, as a clock set ahead on another machine dates the
+// files it writes into a synced folder, may be in the middle of its write.
 bool isOldEnoughToBeStale (juce::int64 modifiedMs)
 {
-    return std::abs (juce::Time::currentTimeMillis() - modifiedMs) >= staleAfterMs;
+    return juce::Time::currentTimeMillis() - modifiedMs >= staleAfterMs;
 }
 
 #if !JUCE_WINDOWS
@@ -73,6 +78,60 @@ bool writeAll (int descriptor, const void* data, size_t size)
     }
 
     return true;
+}
+
+// Locks a temporary file just made, for as long as it stays open, so that the clean-up of another instance leaves it
+// alone however old it looks (a share whose clock lags, a write held up for longer than the age that makes a file
+// stale). A clean-up holds the lock only while it looks at a file, so a moment's wait gets it. False when a clean-up
+// took the file away before the lock was had: what is written then would reach no name.
+bool lockWhereItLies (int descriptor, const juce::File& file)
+{
+    // A lock refused (by a file system that gives none, or by a clean-up held up in the middle of its look, which
+    // must not hold up the host too) refuses no save: the file's age alone keeps it then, as it did before writes
+    // took locks.
+    for (int wait = 0; wait < lockWaitMs; ++wait)
+    {
+        if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
+            break;
+
+        juce::Thread::sleep (1);
+    }
+
+    struct stat open = {}, named = {};
+    return ::fstat (descriptor, &open) == 0 && ::lstat (pathOf (file), &named) == 0 && open.st_dev == named.st_dev
+           && open.st_ino == named.st_ino;
+}
+
+// Puts the written bytes on the disk itself, not only in the system's cache, before they may replace anything: a
+// file system may otherwise commit the rename first, and a power cut leave an empty or partial preset.
+bool syncToDisk (int descriptor)
+{
+#if JUCE_MAC
+    // There a plain sync leaves the data in the drive's own cache.
+    if (::fcntl (descriptor, F_FULLFSYNC) == 0)
+        return true;
+#endif
+    int synced = 0;
+
+    do
+        synced = ::fsync (descriptor);
+    while (synced != 0 && errno == EINTR);
+
+    // A file system that cannot sync at all says so; the write stands there as it always did.
+    return synced == 0 || errno == EINVAL;
+}
+
+// Puts a rename in the folder on the disk. The new file is in place already whatever comes of it: should the folder
+// not reach the disk, a power cut brings back the old file, which is whole too.
+void syncFolder (const juce::File& folder)
+{
+    const auto descriptor = ::open (pathOf (folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return;
+
+    syncToDisk (descriptor);
+    ::close (descriptor);
 }
 #endif
 } // namespace
@@ -211,22 +270,39 @@ bool isTemporaryFileName (const juce::String& name)
     return name.substring (temporaryPrefix.length()).containsOnly ("0123456789abcdef");
 }
 
+FormerTemporaryName readFormerTemporaryName (const juce::String& name)
+{
+    // "_temp" holds a letter that is no hex digit, so the digits can only follow its last occurrence, and the
+    // extension, which holds no digit's place, begins at the last point.
+    const auto extensionAt = name.lastIndexOfChar ('.');
+    const auto extension = extensionAt > 0 ? name.substring (extensionAt) : juce::String();
+    const auto base = name.dropLastCharacters (extension.length());
+    const auto tempAt = base.lastIndexOf ("_temp");
+
+    if (tempAt < 0)
+        return {};
+
+    const auto digits = base.substring (tempAt + 5);
+
+    if (digits.isEmpty() || digits.length() > 8 || !digits.containsOnly ("0123456789abcdef")
+        || (digits.length() > 1 && digits[0] == '0'))
+        return {};
+
+    FormerTemporaryName former;
+    const auto stem = base.substring (0, tempAt);
+    former.targets.add (stem + extension);
+
+    if (stem.startsWithChar ('.'))
+        former.targets.add (stem.substring (1) + extension);
+
+    return former;
+}
+
 bool isFormerTemporaryName (const juce::String& name, const juce::StringArray& targets)
 {
-    for (const auto& target : targets)
-    {
-        const auto stem = target.upToLastOccurrenceOf (".", false, false);
-        const auto extension = target.fromLastOccurrenceOf (".", true, false);
-        const auto rest = name.startsWithChar ('.') && !stem.startsWithChar ('.') ? name.substring (1) : name;
-
-        if (!rest.startsWith (stem + "_temp") || !rest.endsWith (extension))
-            continue;
-
-        const auto digits = rest.substring (stem.length() + 5, rest.length() - extension.length());
-
-        if (digits.isNotEmpty() && digits.length() <= 8 && digits.containsOnly ("0123456789abcdef"))
+    for (const auto& target : readFormerTemporaryName (name).targets)
+        if (targets.contains (target))
             return true;
-    }
 
     return false;
 }
@@ -262,30 +338,46 @@ WriteOutcome writeThroughTemporaryFile (const juce::File& target, const void* da
 
     return temporary.overwriteTargetFileWithTemporary() ? WriteOutcome::written : WriteOutcome::replaceFailed;
 #else
+    // The new file keeps the permissions of the one it replaces (the file a link leads to, for a link), so that a
+    // preset kept private stays private; a new one gets the usual mode, less what the creation mask takes.
+    struct stat replacedInfo = {};
+    const bool replacesAFile = ::stat (pathOf (target), &replacedInfo) == 0 && S_ISREG (replacedInfo.st_mode);
+    const auto mode = replacesAFile ? (mode_t) (replacedInfo.st_mode & 0777) : (mode_t) 0644;
+
     juce::File temporary;
     int descriptor = -1;
 
     for (int attempt = 0; attempt < 8 && descriptor < 0; ++attempt)
     {
         temporary = folder.getChildFile (newTemporaryName());
-        descriptor = ::open (pathOf (temporary), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        descriptor = ::open (pathOf (temporary), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 
         if (descriptor < 0 && errno != EEXIST)
             break;
+
+        // Held until the rename.
+        if (descriptor >= 0 && !lockWhereItLies (descriptor, temporary))
+        {
+            ::close (descriptor);
+            descriptor = -1;
+        }
     }
 
     if (descriptor < 0)
         return WriteOutcome::openFailed;
 
-    // Held until the rename, so that the clean-up of another instance leaves this file alone; where the file
-    // system has no locks, the file's age alone keeps it.
-    ::flock (descriptor, LOCK_EX | LOCK_NB);
+    // The creation mask may have narrowed the mode; failing to widen it again leaves the file no more open than the
+    // one it replaces.
+    if (replacesAFile)
+        ::fchmod (descriptor, mode);
 
     // A short write (a full disk, a size limit) is caught by the size, which must show that every byte arrived
-    // before the file may replace anything.
+    // before the file may replace anything. The rename gives the file a name of its own: a second name that the
+    // replaced file had (a hard link) keeps the old content, since replacing the content in place could leave a
+    // half-written preset.
     struct stat info = {};
-    const bool wrote
-        = writeAll (descriptor, data, size) && ::fstat (descriptor, &info) == 0 && info.st_size == (off_t) size;
+    const bool wrote = writeAll (descriptor, data, size) && ::fstat (descriptor, &info) == 0
+                       && info.st_size == (off_t) size && syncToDisk (descriptor);
     const bool replaced = wrote && ::rename (pathOf (temporary), pathOf (target)) == 0;
 
     if (!replaced)
@@ -296,7 +388,11 @@ WriteOutcome writeThroughTemporaryFile (const juce::File& target, const void* da
     if (!wrote)
         return WriteOutcome::writeFailed;
 
-    return replaced ? WriteOutcome::written : WriteOutcome::replaceFailed;
+    if (!replaced)
+        return WriteOutcome::replaceFailed;
+
+    syncFolder (folder);
+    return WriteOutcome::written;
 #endif
 }
 

@@ -36,19 +36,31 @@ bool isRegularFile (const juce::File& file);
 // never waits: what stands at the path is checked once it is open, so nothing can be swapped in between.
 bool readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& content);
 
-// Writes the bytes into a temporary file beside the target, then renames it over the target, so the target is
-// always either its old or its complete new content; a symbolic link at the target is itself replaced. The
-// temporary file never outlives the call, unless the process dies during it: then it stays, under a name that is
-// no preset's (see isTemporaryFileName), until removeStaleTemporaryFiles finds it.
+// Writes the bytes into a temporary file beside the target, puts them on the disk, then renames the file over the
+// target, so the target is always either its old or its complete new content, a power cut included; a symbolic link
+// at the target is itself replaced. The new file keeps the permissions of the one it replaces. The temporary file
+// never outlives the call, unless the process dies during it: then it stays, under a name that is no preset's (see
+// isTemporaryFileName), until removeStaleTemporaryFiles finds it.
 WriteOutcome writeThroughTemporaryFile (const juce::File& target, const void* data, size_t size);
 
 // True for the name of a temporary file that writeThroughTemporaryFile makes: hidden, and without the preset
 // extension, so that no listing takes it for a preset.
 bool isTemporaryFileName (const juce::String& name);
 
+// What the name of a file tells of an earlier version's interrupted write: that version named the temporary file
+// of a write after its target, with "_temp" and a random 32-bit number in lower-case hex, without leading zeros,
+// before the extension, and a "." in front when it hid it. "Default_temp1a2b3c.kor" and ".Default_temp1a2b3c.kor"
+// were both written for "Default.kor". The targets are the names of the files the write can have been for: none for
+// a name of any other form.
+struct FormerTemporaryName
+{
+    juce::StringArray targets;
+};
+
+FormerTemporaryName readFormerTemporaryName (const juce::String& name);
+
 // True for the name under which an earlier version's interrupted write left a file beside one of the targets (file
-// names in the same folder): the target's name with "_temp" and up to eight hex digits before its extension, hidden
-// or not, as in "Default_temp1a2b3c.kor".
+// names in the same folder).
 bool isFormerTemporaryName (const juce::String& name, const juce::StringArray& targets);
 
 // Removes from a folder the files that an interrupted write left, those whose name the test accepts: only regular

@@ -8,6 +8,7 @@
 #include "state/StrictUtf8.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,16 @@ namespace
 {
 const juce::String presetExtension { ".kor" };
 constexpr int maxPresetNameLength = 64;
+
+// File systems take names of at most 255 bytes (UTF-8 on POSIX; Windows counts UTF-16 units, never more than
+// UTF-8 bytes), the extension included.
+constexpr size_t maxPresetNameBytes = 255 - 4;
 constexpr int presetLineWrapLength = 60;
 
-// The most folders one listing enters. Links may lead into one folder along many paths, and links to folders that
-// hold such links again multiply them; a listing must end in reasonable time all the same.
-constexpr int maxFoldersListed = 10000;
+// The most folders a listing enters below one linked folder. Links may lead into one folder along many paths, and
+// links to folders that hold such links again multiply them; a listing must end in reasonable time all the same. The
+// folders kept below the presets root itself are entered once each, and need no bound.
+constexpr int maxFoldersPerLinkedFolder = 10000;
 
 juce::String dropPresetExtension (juce::String text)
 {
@@ -90,6 +96,15 @@ juce::String cleanOnce (const juce::String& typed)
     if (name.length() > maxPresetNameLength)
         name = dropTrailingBlanksAndPoints (name.substring (0, maxPresetNameLength).trim());
 
+    // Characters outside ASCII take several bytes each: 64 of them may make a name that no file system takes.
+    if (name.getNumBytesAsUTF8() > maxPresetNameBytes)
+    {
+        while (name.getNumBytesAsUTF8() > maxPresetNameBytes)
+            name = name.dropLastCharacters (1);
+
+        name = dropTrailingBlanksAndPoints (name.trim());
+    }
+
     if (name.isEmpty() || isReservedDeviceName (name))
         return {};
 
@@ -98,16 +113,43 @@ juce::String cleanOnce (const juce::String& typed)
 
 PresetResult failure (int code, const char* message) { return { code, message }; }
 
+// True when the file is a whole document whose root is a parameter state, whatever the state holds.
+bool holdsAWholePreset (const juce::File& file, const juce::Identifier& stateType)
+{
+    juce::MemoryBlock content;
+
+    if (!readRegularFile (file, maxStoredFileBytes, content))
+        return false;
+
+    const auto text = storedDocumentText (content.getData(), content.getSize());
+    const auto xml = text.has_value() ? parseStoredXml (*text) : nullptr;
+    return xml != nullptr && xml->hasTagName (stateType.toString());
+}
+
+// True for a file that an earlier version's save, killed part-way, left beside the preset it was writing: its name
+// has that version's form and it is no whole preset, as a save killed before its bytes were out leaves it. Every
+// name of that form is one the save dialog accepts, so a whole preset is always listed, whatever its age: one that
+// a save killed just before its rename left is listed too, as it was before that version's clean-up existed.
+bool isLeftByAFormerSave (const juce::File& folder, const juce::String& name, const juce::Identifier& stateType)
+{
+    for (const auto& target : readFormerTemporaryName (name).targets)
+        if (isRegularFile (childWithin (folder, target)))
+            return !holdsAWholePreset (childWithin (folder, name), stateType);
+
+    return false;
+}
+
 // Every preset file below a folder, as paths relative to the presets root. Symbolic links are followed as deep as
 // they go, but never into a folder the walk is already inside, so a link that points back up lists nothing twice and
-// no chain of links goes round for ever. Only regular files count: a pipe or a device with a preset's name is none.
-// A file an earlier version's interrupted save left beside its preset stays in the user's folder, but is no preset.
-void collectPresetFiles (const juce::File& folder, const juce::String& relative,
-                         std::vector<FolderIdentity>& foldersOnPath, int& foldersLeft, juce::StringArray& found)
+// no chain of links goes round for ever. Below a linked folder, the walk enters at most a bound of folders, links
+// inside it included; each link met among the folders the user keeps below the root has a bound of its own, so that
+// a large linked library cuts short only what lies inside it. Only regular files count: a pipe or a device with a
+// preset's name is none. A file an earlier version's interrupted save left beside its preset stays in the user's
+// folder, but is no preset.
+void collectPresetFiles (const juce::File& folder, const juce::String& relative, const juce::Identifier& stateType,
+                         std::vector<FolderIdentity>& foldersOnPath, int* linkedFoldersLeft, juce::StringArray& found)
 {
-    const auto names = readFolderNames (folder);
-
-    for (const auto& name : names)
+    for (const auto& name : readFolderNames (folder))
     {
         const auto entry = childWithin (folder, name);
         const auto path = relative.isEmpty() ? name : relative + "/" + name;
@@ -116,17 +158,28 @@ void collectPresetFiles (const juce::File& folder, const juce::String& relative,
         {
             const auto identity = folderIdentity (entry);
 
-            if (foldersLeft <= 0
-                || std::find (foldersOnPath.begin(), foldersOnPath.end(), identity) != foldersOnPath.end())
+            if (std::find (foldersOnPath.begin(), foldersOnPath.end(), identity) != foldersOnPath.end())
                 continue;
 
-            --foldersLeft;
+            int ownBound = maxFoldersPerLinkedFolder;
+            auto* left = linkedFoldersLeft;
+
+            if (left == nullptr && entry.isSymbolicLink())
+                left = &ownBound;
+            else if (left != nullptr)
+            {
+                if (*left <= 0)
+                    continue;
+
+                --*left;
+            }
+
             foldersOnPath.push_back (identity);
-            collectPresetFiles (entry, path, foldersOnPath, foldersLeft, found);
+            collectPresetFiles (entry, path, stateType, foldersOnPath, left, found);
             foldersOnPath.pop_back();
         }
         else if (name.endsWithIgnoreCase (presetExtension) && isRegularFile (entry)
-                 && !(name.contains ("_temp") && isFormerTemporaryName (name, names)))
+                 && !isLeftByAFormerSave (folder, name, stateType))
         {
             found.add (path);
         }
@@ -163,9 +216,8 @@ PresetLibrary::PresetLibrary (juce::AudioProcessorValueTreeState& parameters, co
         for (const auto& folder : { presetsRoot, factoryFolder, userFolder })
             folder.createDirectory();
 
-        // What saves killed part-way left in the user folder goes; the synchronisation below clears the root and
-        // the factory folder.
-        removeStaleTemporaryFiles (userFolder);
+        // What saves killed part-way left goes; the synchronisation below clears the root and the factory folder.
+        removeStaleTemporaryFilesOfSaves();
     }
 
     try
@@ -188,6 +240,25 @@ void PresetLibrary::installFactoryPresets() const
 
     for (const auto& preset : getShippedPresets())
         writeEmbeddedPreset (preset.fileName, childWithin (factoryFolder, preset.fileName));
+}
+
+void PresetLibrary::removeStaleTemporaryFilesOfSaves() const
+{
+    // A save writes beside its preset in the user folder, or beside the file a linked preset there leads to.
+    std::set<juce::String> cleared;
+
+    const auto clear = [&cleared] (const juce::File& folder)
+    {
+        if (cleared.insert (folderBehindLinks (folder).getFullPathName()).second)
+            removeStaleTemporaryFiles (folder);
+    };
+
+    clear (userFolder);
+
+    for (const auto& name : readFolderNames (userFolder))
+        if (const auto preset = childWithin (userFolder, name);
+            name.endsWithIgnoreCase (presetExtension) && preset.isSymbolicLink())
+            clear (fileASaveWrites (preset).getParentDirectory());
 }
 
 juce::String PresetLibrary::normalisePresetId (const juce::String& presetId)
@@ -231,19 +302,14 @@ bool PresetLibrary::loadPresetFile (const juce::String& fullPath)
     if (!text.has_value())
         return false;
 
-    auto xml = parseStoredXml (*text);
+    const auto xml = parseStoredXml (*text);
 
-    if (xml == nullptr || !isValidStateXml (*xml, apvts, { learnProfileTag.toString() }))
+    if (xml == nullptr)
         return false;
 
-    auto tree = stateTreeFromXml (*xml);
+    const auto tree = readParameterState (*xml, apvts, StoredState::presetFile);
 
-    if (!tree.isValid() || tree.getType() != apvts.state.getType())
-        return false;
-
-    tree.removeProperty (isStateAProperty, nullptr);
-
-    if (!sanitiseStateTree (tree, apvts, {}))
+    if (!tree.isValid())
         return false;
 
     apvts.replaceState (tree);
@@ -259,8 +325,7 @@ juce::StringArray PresetLibrary::listPresetIds() const
 
     juce::StringArray paths;
     std::vector<FolderIdentity> foldersOnPath { folderIdentity (presetsRoot) };
-    int foldersLeft = maxFoldersListed;
-    collectPresetFiles (presetsRoot, {}, foldersOnPath, foldersLeft, paths);
+    collectPresetFiles (presetsRoot, {}, apvts.state.getType(), foldersOnPath, nullptr, paths);
 
     for (const auto& path : paths)
     {
@@ -311,29 +376,27 @@ PresetResult PresetLibrary::saveUserPresetFile (const juce::String& name)
 
 juce::File PresetLibrary::fileASaveWrites (const juce::File& target) const
 {
-    // A preset that is a link to a file elsewhere (a synced folder, say) keeps linking: the file it links to takes
-    // the new content. A link that leads nowhere a preset can live, or into the shipped presets, which the next
-    // start would write back over the save, is replaced by the preset itself, as every save did before.
+    // A preset that is a link to a preset elsewhere (a synced folder, say) keeps linking: the preset it links to
+    // takes the new content. A link to anything else (a file of the user's that is no preset, nothing at all), or
+    // into the shipped presets, which the next start would write back over the save, is replaced by the preset
+    // itself, as every save did before.
     const auto behind = fileBehindLinks (target);
 
     if (behind == target)
         return target;
 
-    const bool usable = behind != juce::File() && (isRegularFile (behind) || !behind.exists())
-                        && behind.getParentDirectory().isDirectory();
+    const bool preset = behind.getFileName().endsWithIgnoreCase (presetExtension) && isRegularFile (behind);
     const bool shipped = isInsideFolder (behind, folderBehindLinks (presetsRoot))
                          && !isInsideFolder (behind, folderBehindLinks (userFolder));
 
-    return usable && !shipped ? behind : target;
+    return preset && !shipped ? behind : target;
 }
 
-PresetResult PresetLibrary::preparePresetTarget (const juce::File& target) const
+PresetResult PresetLibrary::preparePresetTarget (const juce::File& target, const juce::File& written) const
 {
     // Without an application-data folder the target is no path at all, and there is no folder to make.
     if (target == juce::File() || !ensureParentFolder (target))
         return failure (PresetResult::noParentFolder, "Failed to create preset parent directory.");
-
-    const auto written = fileASaveWrites (target);
 
     if (!(written.existsAsFile() ? written : written.getParentDirectory()).hasWriteAccess())
         return failure (PresetResult::writeDenied, "Write access denied for preset target.");
@@ -343,7 +406,9 @@ PresetResult PresetLibrary::preparePresetTarget (const juce::File& target) const
 
 PresetResult PresetLibrary::writePresetFile (const juce::File& target)
 {
-    if (auto prepared = preparePresetTarget (target); !prepared.succeeded())
+    const auto written = fileASaveWrites (target);
+
+    if (auto prepared = preparePresetTarget (target, written); !prepared.succeeded())
         return prepared;
 
     auto state = apvts.copyState();
@@ -361,12 +426,17 @@ PresetResult PresetLibrary::writePresetFile (const juce::File& target)
     juce::MemoryOutputStream text;
     xml->writeTo (text, format);
 
-    const auto written = fileASaveWrites (target);
-
     // What a save killed part-way left beside the file is cleared first, so that it cannot pile up.
     removeStaleTemporaryFiles (written.getParentDirectory());
 
-    switch (writeThroughTemporaryFile (written, text.getData(), text.getDataSize()))
+    auto outcome = writeThroughTemporaryFile (written, text.getData(), text.getDataSize());
+
+    // A link into a folder where no file can be made (one the user may only read, a read-only share) would refuse
+    // every save for good: the preset takes the link's place instead, as every save did before.
+    if (outcome == WriteOutcome::openFailed && written != target)
+        outcome = writeThroughTemporaryFile (target, text.getData(), text.getDataSize());
+
+    switch (outcome)
     {
         case WriteOutcome::openFailed:
             return failure (PresetResult::temporaryNotOpened, "Failed to open temporary preset file.");

@@ -62,9 +62,10 @@ public:
 
 private:
     juce::File fileASaveWrites (const juce::File& target) const;
-    PresetResult preparePresetTarget (const juce::File& target) const;
+    PresetResult preparePresetTarget (const juce::File& target, const juce::File& written) const;
     PresetResult writePresetFile (const juce::File& target);
     void installFactoryPresets() const;
+    void removeStaleTemporaryFilesOfSaves() const;
 
     juce::AudioProcessorValueTreeState& apvts;
     juce::File presetsRoot, factoryFolder, userFolder;

@@ -86,8 +86,23 @@ bool parseStrictNumber (const juce::String& text, double& result)
     return true;
 }
 
-bool isValidStateXml (const juce::XmlElement& root, const juce::AudioProcessorValueTreeState& parameters,
-                      const juce::StringArray& excludedTags)
+namespace
+{
+bool isLearnProfile (const juce::XmlElement& element) { return element.getTagName() == learnProfileTag.toString(); }
+
+// A host state's slot was read as a value tree, which keeps no text and lost its learn profiles at every depth before
+// the check; a PARAM holding only those was a bare PARAM there.
+bool holdsOnlyWhatASlotPassesOver (const juce::XmlElement& param)
+{
+    for (auto* child = param.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        if (!child->isTextElement() && !isLearnProfile (*child))
+            return false;
+
+    return true;
+}
+
+bool isValidState (const juce::XmlElement& root, const juce::AudioProcessorValueTreeState& parameters,
+                   const juce::StringArray& excludedTags, bool asHostStateSlot)
 {
     if (!root.getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return false;
@@ -96,14 +111,16 @@ bool isValidStateXml (const juce::XmlElement& root, const juce::AudioProcessorVa
 
     for (auto* child = root.getFirstChildElement(); child != nullptr; child = child->getNextElement())
     {
-        if (excludedTags.contains (child->getTagName()))
+        if (excludedTags.contains (child->getTagName()) || (asHostStateSlot && child->isTextElement()))
             continue;
 
         if (!child->getTagName().equalsIgnoreCase (paramTag.toString()))
             return false;
 
-        if (child->getFirstChildElement() != nullptr || !child->hasAttribute (idProperty.toString())
-            || !child->hasAttribute (valueProperty.toString()))
+        const bool bare
+            = asHostStateSlot ? holdsOnlyWhatASlotPassesOver (*child) : child->getFirstChildElement() == nullptr;
+
+        if (!bare || !child->hasAttribute (idProperty.toString()) || !child->hasAttribute (valueProperty.toString()))
             return false;
 
         const auto id = child->getStringAttribute (idProperty.toString());
@@ -123,14 +140,10 @@ bool isValidStateXml (const juce::XmlElement& root, const juce::AudioProcessorVa
     return true;
 }
 
+// The tree of a state that passed the check, read as the check read it.
 juce::ValueTree stateTreeFromXml (const juce::XmlElement& root)
 {
     juce::ValueTree tree (root.getTagName());
-
-    // The framework reads the first of two attributes of one name; so does this.
-    for (int index = 0; index < root.getNumAttributes(); ++index)
-        if (const juce::Identifier name (root.getAttributeName (index)); !tree.hasProperty (name))
-            tree.setProperty (name, root.getAttributeValue (index), nullptr);
 
     for (auto* child = root.getFirstChildElement(); child != nullptr; child = child->getNextElement())
     {
@@ -142,6 +155,29 @@ juce::ValueTree stateTreeFromXml (const juce::XmlElement& root)
         param.setProperty (valueProperty, child->getStringAttribute (valueProperty.toString()), nullptr);
         tree.appendChild (param, nullptr);
     }
+
+    return tree;
+}
+} // namespace
+
+bool isValidStateXml (const juce::XmlElement& root, const juce::AudioProcessorValueTreeState& parameters,
+                      const juce::StringArray& excludedTags)
+{
+    return isValidState (root, parameters, excludedTags, false);
+}
+
+juce::ValueTree readParameterState (const juce::XmlElement& root, const juce::AudioProcessorValueTreeState& parameters,
+                                    StoredState kind)
+{
+    const bool slot = kind == StoredState::hostStateSlot;
+
+    if (!isValidState (root, parameters, { learnProfileTag.toString() }, slot))
+        return {};
+
+    auto tree = stateTreeFromXml (root);
+
+    if (!sanitiseStateTree (tree, parameters, slot ? juce::StringArray { bypassId } : juce::StringArray {}))
+        return {};
 
     return tree;
 }

@@ -24,17 +24,33 @@ bool parseStrictNumber (const juce::String& text, double& result);
 bool isValidStateXml (const juce::XmlElement& root, const juce::AudioProcessorValueTreeState& parameters,
                       const juce::StringArray& excludedTags);
 
-// The tree a document that passed isValidStateXml stands for, read as the check read it: the root's tag and
-// attributes, and one "PARAM" child for each element the check took as one (its tag in any letter case) with the id
-// and value the check read, and nothing else: every other element is left out. So what was checked is what is
-// cleaned, loaded and saved again.
-juce::ValueTree stateTreeFromXml (const juce::XmlElement& root);
-
 // Completes and clamps a parameter state in place: each known parameter not in skippedIds stands exactly once with
 // a legal value, missing ones take their defaults, PARAMs for unknown or skipped ids go. False, with the tree left
 // as it was, when the tree is not of the state type or a value is not a strict number.
 bool sanitiseStateTree (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters,
                         const juce::StringArray& skippedIds);
+
+// Where a stored parameter state was kept, which decides what its reading passes over.
+enum class StoredState
+{
+    // A preset file: a "LEARN_PROFILE" directly below the root is passed over, and any other child that is not a
+    // bare "PARAM" makes the state invalid, text included. Every parameter is read, "Bypass" too.
+    presetFile,
+
+    // One of the host state's slots, read as the value tree made of it always was: that tree holds no text, and its
+    // learn profiles were removed at every depth before the check. "Bypass" is the instance's, not the slot's, and
+    // is left out.
+    hostStateSlot
+};
+
+// The one reading of a stored parameter state, for preset files and the host state's slots alike: the checks of
+// isValidStateXml, then the tree of what the check read, completed and clamped by sanitiseStateTree. That tree holds
+// one "PARAM" for each element the check took as one (its tag in any letter case), with the id and value the check
+// read, and nothing else: neither other elements nor the root's attributes, which nothing reads and a save would
+// only carry on. So what was checked is what is loaded and saved again, at a cost in proportion to the document.
+// An invalid tree when the state is refused.
+juce::ValueTree readParameterState (const juce::XmlElement& root, const juce::AudioProcessorValueTreeState& parameters,
+                                    StoredState kind);
 
 // Removes every LEARN_PROFILE element at any depth.
 void stripLearnProfiles (juce::ValueTree& tree);

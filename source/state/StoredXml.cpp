@@ -2,6 +2,9 @@
 
 #include "state/StrictUtf8.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace korvel::state
 {
 namespace
@@ -79,6 +82,16 @@ private:
     bool outOfData = false;
     bool refused = false;
     bool piecesBeforeRoot = false;
+    std::unordered_set<std::string_view> names;
+
+    // A name the parser enters in its table: a tag when it makes an element, an attribute's when a value follows.
+    void noteName (CharPointer start, CharPointer end)
+    {
+        names.emplace (start.getAddress(), (size_t) (end.getAddress() - start.getAddress()));
+
+        if ((int) names.size() > maxStoredXmlNames)
+            refused = true;
+    }
 
     static bool isIdentifierChar (juce_wchar c) noexcept
     {
@@ -295,6 +308,7 @@ private:
                 return Tag::none;
         }
 
+        noteName (input, end);
         input = end;
 
         for (;;)
@@ -317,7 +331,8 @@ private:
             if (!isIdentifierChar (c))
                 return Tag::closed;
 
-            input = endOfToken (input);
+            const auto nameStart = input;
+            const auto nameEnd = input = endOfToken (input);
             skipNextWhiteSpace();
 
             if (readNextChar() != '=')
@@ -328,6 +343,7 @@ private:
             if (*input != '"' && *input != '\'')
                 return Tag::closed;
 
+            noteName (nameStart, nameEnd);
             skipQuotedString();
         }
     }

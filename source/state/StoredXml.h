@@ -9,10 +9,16 @@ namespace korvel::state
 // readers measure the nesting first and refuse anything deeper than any of our formats could be.
 constexpr int maxStoredXmlDepth = 64;
 
-// True when the framework's parser, reading this text, would never be more than maxDepth elements deep and would
-// come to an end. A document type declaration counts as too deep: its entities can expand into markup that no count
-// of the text can see. A processing instruction other than the XML declaration is refused too, since inside an
-// element the parser skips it, rewinds and meets it again for ever. None of our formats carries either.
+// The parser also enters every tag and attribute name it meets in one table the whole process shares, kept in order,
+// so each name it has not seen before costs as much as the table is long: a document of many names of its own takes
+// the square of their number. Our formats use a few dozen names; a document with more than this is refused unread.
+constexpr int maxStoredXmlNames = 1000;
+
+// True when the framework's parser, reading this text, would never be more than maxDepth elements deep, would meet
+// no more than maxStoredXmlNames different tag and attribute names, and would come to an end. A document type
+// declaration counts as too deep: its entities can expand into markup that no count of the text can see. A
+// processing instruction other than the XML declaration is refused too, since inside an element the parser skips it,
+// rewinds and meets it again for ever. None of our formats carries either.
 bool isNestingWithinLimit (const juce::String& text, int maxDepth = maxStoredXmlDepth);
 
 // Parses a document from text; null when it is refused or does not parse. Text elements holding only white space

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -168,14 +169,10 @@ TEST_F (HostedPlugin, OffersItsFourteenParametersInOrderWithTheirTexts)
         { "Sidechain Transient Designer", "100%", true },
     };
 
-    // The host adds its own bypass switch after ours; nothing else may be there.
+    // Our own Bypass is the host's bypass switch: the host adds none of its own.
     const auto& params = plugin().getParameters();
-    ASSERT_GE (params.size(), 14);
-    ASSERT_LE (params.size(), 15);
-    if (params.size() == 15)
-    {
-        EXPECT_EQ (params[14], plugin().getBypassParameter());
-    }
+    ASSERT_EQ (params.size(), 14);
+    EXPECT_EQ (plugin().getBypassParameter(), params[0]);
 
     for (int i = 0; i < 14; ++i)
     {
@@ -269,6 +266,62 @@ TEST_F (HostedPlugin, HostBypassKeepsTheReportedDelay)
     EXPECT_EQ (aligned.getMagnitude (0, 0, 100), 0.0f);
     EXPECT_EQ (aligned.getMagnitude (0, 101, 4096 - 101), 0.0f);
     plugin().releaseResources();
+}
+// A host bypasses MURL with its own button, which it switches between two blocks, as it does MURL's own Bypass.
+// Going in and coming out must both be ramped: the largest step between two output samples stays near the largest
+// step of the tone itself.
+TEST_F (HostedPlugin, BypassSwitchesWithoutAClickFromTheHostAsFromTheWindow)
+{
+    for (const auto hostsButton : { true, false })
+    {
+        SCOPED_TRACE (hostsButton ? "the host's bypass" : "the Bypass parameter");
+        plugin().prepareToPlay (sampleRate, blockSize);
+        const auto toggleEvery = juce::roundToInt (0.205 * sampleRate);
+        const auto length = 10 * toggleEvery;
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+
+        // A 100 Hz tone at half scale holds the gate open throughout.
+        const auto tone = [] (int i)
+        { return (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 100.0 * i / sampleRate)); };
+        auto toneStep = 0.0f;
+        auto outputStep = 0.0f;
+        auto previousOutput = 0.0f;
+        auto bypassed = false;
+        for (int start = 0; start < length; start += blockSize)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                for (int c = 0; c < 2; ++c)
+                    block.setSample (c, i, tone (start + i));
+
+            if (start / toggleEvery != (start + blockSize) / toggleEvery)
+            {
+                bypassed = !bypassed;
+                if (!hostsButton)
+                    parameter (0).setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+            }
+            if (hostsButton && bypassed)
+                plugin().processBlockBypassed (block, midi);
+            else
+                plugin().processBlock (block, midi);
+
+            // The first 50 ms let the gate open.
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto out = block.getSample (0, i);
+                if (start + i > sampleRate / 20)
+                {
+                    toneStep = std::max (toneStep, std::abs (tone (start + i) - tone (start + i - 1)));
+                    outputStep = std::max (outputStep, std::abs (out - previousOutput));
+                }
+                previousOutput = out;
+            }
+        }
+        plugin().releaseResources();
+        parameter (0).setValueNotifyingHost (0.0f);
+
+        EXPECT_LT (outputStep / toneStep, 2.0f) << "largest step " << outputStep << ", the tone's own " << toneStep;
+    }
 }
 } // namespace
 

@@ -73,6 +73,7 @@ protected:
 
         std::vector<std::string> arguments { MURL_HOST, MURL_BUNDLE, input.getFullPathName().toStdString(),
                                              output().getFullPathName().toStdString() };
+        arguments.insert (arguments.begin() + 1, switches.begin(), switches.end());
         ASSERT_TRUE (home().createDirectory());
         auto variables = environmentForAWindow (home());
         variables.push_back ("MURL_HOST_WINDOWS=" + std::to_string (windowsToOpen()));
@@ -187,6 +188,7 @@ protected:
         return false;
     }
 
+    std::vector<std::string> switches { "--print-parameters" }; // what the tests read the parameters from
     const testing_support::ScopedScreenLock screen; // the window takes the focus, and the user types into it
     const juce::File folder = juce::File::createTempFile ("murl-host-window");
     pid_t host = 0;
@@ -199,6 +201,21 @@ TEST_F (HostWindow, ClosingItEndsTheHostWithExitCodeZero)
 {
     EXPECT_EQ (closeAndWait(), "exited with 0");
     EXPECT_TRUE (output().existsAsFile());
+}
+
+// A user who did not ask is told where the files went, not where each parameter was left.
+class HostWindowUnasked : public HostWindow
+{
+protected:
+    HostWindowUnasked() { switches.clear(); }
+};
+
+TEST_F (HostWindowUnasked, ClosingItTellsNothingOfTheParameters)
+{
+    EXPECT_EQ (closeAndWait(), "exited with 0");
+    const auto told = said().loadFileAsString();
+    EXPECT_TRUE (told.contains ("murl-host: wrote ")) << told;
+    EXPECT_FALSE (told.contains ("murl-host: left ")) << told;
 }
 
 // Xlib's own handler would end the host at the first BadWindow, as a window that had the focus goes away.

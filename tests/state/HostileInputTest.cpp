@@ -1,10 +1,13 @@
 #include "StateTestSupport.h"
 #include "state/EmbeddedResources.h"
 #include "state/FactoryPresets.h"
+#include "state/PresetFiles.h"
 #include "state/PresetLibrary.h"
+#include "state/StoredXml.h"
 
 #include <pthread.h>
 
+#include <functional>
 #include <string>
 
 // Damaged, foreign and hostile states and presets, made by seeded mutation of the fixtures. Whatever they hold,
@@ -665,6 +668,144 @@ TEST (HostileInput, WhateverIsTakenIsSavedAndReadBackWithTheSameValues)
     restore (reader, saved);
     EXPECT_EQ (reader.getSlotPresetPath (0), "User/Kick Mine");
     EXPECT_EQ (snapshot (reader), values);
+}
+
+// Preset files and the host state's slots have one reader, and each still takes what it took before: a slot was read
+// as a value tree holds it, without text and without learn profiles at any depth, a preset as its text stands.
+TEST (HostileInput, PresetsAndSlotsAreReadAsTheyWereBefore)
+{
+    TemporaryAppData appData;
+    MURLAPAudioProcessor processor;
+    auto& library = processor.getPresetLibrary();
+    const auto file = library.getUserFolder().getChildFile ("Read.kor");
+
+    const struct
+    {
+        const char* what;
+        const char* children;
+        bool presetTaken, slotTaken;
+    } cases[] = {
+        { "parameters alone", "<PARAM id=\"Out\" value=\"-7\"/>", true, true },
+        { "text beside them", "junk<PARAM id=\"Out\" value=\"-7\"/>", false, true },
+        { "text inside one", "<PARAM id=\"Out\" value=\"-7\">junk</PARAM>", false, true },
+        { "a learn profile inside one", "<PARAM id=\"Out\" value=\"-7\"><LEARN_PROFILE/></PARAM>", false, true },
+        { "a learn profile beside them", "<LEARN_PROFILE><x/>t</LEARN_PROFILE><PARAM id=\"Out\" value=\"-7\"/>", true,
+          true },
+        { "another element inside one", "<PARAM id=\"Out\" value=\"-7\"><x/></PARAM>", false, false },
+        { "a learn profile inside another element", "<x><LEARN_PROFILE/></x><PARAM id=\"Out\" value=\"-7\"/>", false,
+          false },
+        { "a learn profile in another letter case", "<learn_profile/><PARAM id=\"Out\" value=\"-7\"/>", false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = juce::String ("<MURLParams>") + c.children + "</MURLParams>";
+
+        ASSERT_TRUE (library.loadPresetFile (library.resolvePresetFile ("Factory/Default")));
+        ASSERT_TRUE (file.replaceWithText (text));
+        EXPECT_EQ (library.loadPresetFile (file.getFullPathName()), c.presetTaken) << c.what;
+        EXPECT_FLOAT_EQ (realValue (processor, "Out"), c.presetTaken ? -7.0f : 0.0f) << c.what;
+
+        auto state = juce::parseXML (fixtureText ("host-state.xml"));
+        for (const auto* tag : { "STATE_A", "STATE_B" })
+        {
+            auto* slot = state->getChildByName (tag);
+            slot->deleteAllTextElements();
+            slot->addTextElement (binaryAround (text).toBase64Encoding());
+        }
+
+        processor.setSlotPresetPath (0, "unread");
+        restore (processor, wrapXml (state->toString()));
+        EXPECT_EQ (processor.getSlotPresetPath (0) != "unread", c.slotTaken) << c.what;
+
+        if (c.slotTaken)
+        {
+            EXPECT_FLOAT_EQ (realValue (processor, "Out"), -7.0f) << c.what;
+        }
+    }
+}
+
+// What a parameter root carries beside its parameters is read by nothing and kept by nothing, so the next save holds
+// only the parameters and loads again. Kept, a root attribute of a third of a megabyte of ">", which the writer
+// escapes to four characters each, made a preset save of more than the readers take, reported as done.
+TEST (HostileInput, WhatAParameterRootCarriesIsNotKeptSoTheNextSaveLoads)
+{
+    TemporaryAppData appData;
+    MURLAPAudioProcessor processor, reader;
+    processor.prepareToPlay (48000.0, 512); // both slots hold a state, as in a host
+    auto& library = processor.getPresetLibrary();
+    const auto file = library.getUserFolder().getChildFile ("Carried.kor");
+    const auto presetAt = [&] (const juce::String& id) { return library.resolvePresetFile (id); };
+
+    const struct
+    {
+        const char* what;
+        juce::String attributes;
+    } cases[] = {
+        { "one attribute the writer would make four times longer",
+          "note=\"" + juce::String::repeatedString (">", 330000) + "\"" },
+        { "many attributes of one name", juce::String::repeatedString (" a=\"1\"", 20000) },
+        { "as many names as a document may hold",
+          []
+          {
+              juce::String names;
+              for (int i = 0; i < korvel::state::maxStoredXmlNames - 4; ++i) // and MURLParams, PARAM, id, value
+                  names << " n" << i << "=\"1\"";
+              return names;
+          }() },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto root = "<MURLParams " + c.attributes + ">";
+        const auto preset = fixtureText ("user-preset.kor").replace ("<MURLParams>", root);
+        ASSERT_LT (preset.getNumBytesAsUTF8(), (size_t) korvel::state::maxStoredFileBytes) << c.what;
+
+        // The host's state: both slots hold the preset's parameters under that root.
+        auto state = juce::parseXML (fixtureText ("host-state.xml"));
+        for (const auto* tag : { "STATE_A", "STATE_B" })
+        {
+            auto* slot = state->getChildByName (tag);
+            slot->deleteAllTextElements();
+            slot->addTextElement (binaryAround (preset).toBase64Encoding());
+        }
+
+        const std::function<bool()> readers[] = {
+            [&] { return file.replaceWithText (preset) && library.loadPresetFile (file.getFullPathName()); },
+            [&]
+            {
+                processor.setSlotPresetPath (0, "unread");
+                restore (processor, wrapXml (state->toString()));
+                return processor.getSlotPresetPath (0) == "User/Kick Mine";
+            },
+        };
+
+        for (const auto& read : readers)
+        {
+            ASSERT_TRUE (library.loadPresetFile (presetAt ("Factory/Default")));
+            ASSERT_TRUE (read()) << c.what;
+            EXPECT_FLOAT_EQ (realValue (processor, "Out"), -2.25f) << c.what;
+            const auto values = snapshot (processor);
+            EXPECT_EQ (processor.apvts.state.getNumProperties(), 0) << c.what;
+
+            ASSERT_TRUE (library.saveUserPresetFile ("Again").succeeded()) << c.what;
+            ASSERT_TRUE (library.loadPresetFile (presetAt ("User/Again"))) << c.what;
+            EXPECT_EQ (snapshot (processor), values) << c.what;
+
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+            for (const auto* tag : { "STATE_A", "STATE_B" })
+            {
+                juce::MemoryBlock slot;
+                ASSERT_TRUE (slot.fromBase64Encoding (unwrapXml (saved)->getChildByName (tag)->getAllSubText()));
+                const auto slotXml = unwrapXml (slot);
+                ASSERT_NE (slotXml, nullptr) << c.what << " " << tag;
+                EXPECT_EQ (slotXml->getNumAttributes(), 0) << c.what << " " << tag;
+            }
+            restore (reader, saved);
+            EXPECT_EQ (snapshot (reader), values) << c.what;
+        }
+    }
 }
 
 // Inputs far larger than ours, of elements repeated many times, are read to the right result, at a cost that grows

@@ -1,6 +1,7 @@
 #include "PresetKills.h"
 #include "StateTestSupport.h"
 #include "state/FactoryPresets.h"
+#include "state/PresetFiles.h"
 #include "state/PresetLibrary.h"
 
 #include <csignal>
@@ -41,14 +42,38 @@ namespace
 {
 using namespace state_testing;
 
+// Starts this program again as a host that saves presets in the folder until it is killed; its own temporary files
+// go into the other folder. The process's id, or 0.
+pid_t startSavingHost (const juce::File& base, const juce::File& temporary)
+{
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    std::string path = self.toStdString(), argument = state_testing::saveUntilKilledArgument,
+                folder = base.getFullPathName().toStdString(),
+                temporaryEnvironment = ("TMPDIR=" + temporary.getFullPathName()).toStdString();
+    char* arguments[] = { path.data(), argument.data(), folder.data(), nullptr };
+    std::vector<char*> variables { temporaryEnvironment.data() };
+    for (auto** v = environ; *v != nullptr; ++v)
+        if (std::strncmp (*v, "TMPDIR=", 7) != 0)
+            variables.push_back (*v);
+    variables.push_back (nullptr);
+
+    // The saving process says nothing: its output would only run into the test's.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init (&quiet);
+    posix_spawn_file_actions_addopen (&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const auto spawned = posix_spawn (&child, path.c_str(), &quiet, nullptr, arguments, variables.data());
+    posix_spawn_file_actions_destroy (&quiet);
+    return spawned == 0 ? child : 0;
+}
+
 TEST (PresetKills, APresetStaysWholeAndNoTemporaryFileOutlivesTheNextStart)
 {
     TemporaryAppData appData;
     const auto starting = appData.base().getChildFile ("starting"), saving = appData.base().getChildFile ("saving");
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     const auto temporary = appData.base().getChildFile ("tmp"); // what the killed processes leave of their own
     ASSERT_TRUE (temporary.createDirectory());
-    const auto temporaryVariable = "TMPDIR=" + temporary.getFullPathName();
     juce::Random random (20270102);
 
     const auto factoryFolder = appData.presetsRoot().getChildFile ("Factory");
@@ -67,25 +92,8 @@ TEST (PresetKills, APresetStaysWholeAndNoTemporaryFileOutlivesTheNextStart)
         starting.deleteFile();
         saving.deleteFile();
 
-        std::string path = self.toStdString(), argument = state_testing::saveUntilKilledArgument,
-                    folder = appData.base().getFullPathName().toStdString(),
-                    temporaryEnvironment = temporaryVariable.toStdString();
-        char* arguments[] = { path.data(), argument.data(), folder.data(), nullptr };
-        std::vector<char*> variables { temporaryEnvironment.data() };
-        for (auto** v = environ; *v != nullptr; ++v)
-            if (std::strncmp (*v, "TMPDIR=", 7) != 0)
-                variables.push_back (*v);
-        variables.push_back (nullptr);
-
-        // The saving process says nothing: its output would only run into this test's.
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init (&quiet);
-        posix_spawn_file_actions_addopen (&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t child = 0;
-        const auto spawned = posix_spawn (&child, path.c_str(), &quiet, nullptr, arguments, variables.data());
-        posix_spawn_file_actions_destroy (&quiet);
-        ASSERT_EQ (spawned, 0);
+        const auto child = startSavingHost (appData.base(), temporary);
+        ASSERT_GT (child, 0);
 
         const auto& signal = duringTheInstall ? starting : saving;
         for (int wait = 0; wait < 3000 && !signal.exists(); ++wait)
@@ -126,5 +134,62 @@ TEST (PresetKills, APresetStaysWholeAndNoTemporaryFileOutlivesTheNextStart)
     EXPECT_EQ (count (user), 1);
     EXPECT_EQ (count (factory), 10);
     EXPECT_EQ (count (appData.presetsRoot()), 1); // the manifest
+}
+
+// Two instances save the same preset at once, in two processes. Before it writes, each clears what killed saves left
+// beside the preset: temporary files a few seconds old. A file that is being written can look older than that (on a
+// share whose clock lags, in a write held up), and the lock its writer holds is what keeps it from the other's
+// clean-up. Here the other instance is stopped while it writes, its file is made to look old, and this one saves:
+// let go on, the stopped save still ends well.
+TEST (PresetSavesAtOnce, ACleanUpLeavesAloneTheFileAnotherInstanceIsWriting)
+{
+    TemporaryAppData appData;
+    const auto temporary = appData.base().getChildFile ("tmp"), saving = appData.base().getChildFile ("saving");
+    ASSERT_TRUE (temporary.createDirectory());
+    const auto other = startSavingHost (appData.base(), temporary);
+    ASSERT_GT (other, 0);
+    for (int wait = 0; wait < 3000 && !saving.exists(); ++wait)
+        juce::Thread::sleep (1);
+
+    MURLAPAudioProcessor processor;
+    auto& library = processor.getPresetLibrary();
+    const auto user = appData.userFolder();
+    juce::Random random (20270104);
+    int caughtWriting = 0, status = 0;
+    bool savedHere = true, ended = false;
+
+    for (int round = 0; round < 4000 && caughtWriting < 20; ++round)
+    {
+        ::kill (other, SIGSTOP);
+        if (::waitpid (other, &status, WUNTRACED) != other || !WIFSTOPPED (status))
+        {
+            ended = true;
+            break;
+        }
+
+        for (const auto& name : korvel::state::readFolderNames (user))
+            if (korvel::state::isTemporaryFileName (name))
+            {
+                ++caughtWriting;
+                user.getChildFile (name).setLastModificationTime (juce::Time::getCurrentTime()
+                                                                  - juce::RelativeTime::minutes (1));
+                juce::String id;
+                savedHere = library.saveUserPreset ("Mine", id).succeeded() && savedHere;
+            }
+
+        ::kill (other, SIGCONT);
+        juce::Thread::sleep (random.nextInt (3));
+    }
+
+    if (!ended)
+    {
+        ::kill (other, SIGKILL);
+        ASSERT_EQ (::waitpid (other, &status, 0), other);
+    }
+    EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL)
+        << "a save of the other instance failed, status " << status;
+    EXPECT_EQ (caughtWriting, 20) << "the other instance was seldom caught writing";
+    EXPECT_TRUE (savedHere);
+    EXPECT_TRUE (library.loadPresetFile (user.getChildFile ("Mine.kor").getFullPathName()));
 }
 } // namespace

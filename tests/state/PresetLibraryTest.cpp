@@ -4,17 +4,39 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <future>
 #include <string>
+#include <vector>
+
+namespace
+{
+// Set while a test listens to the syncs that the program asks of the system.
+std::function<void (int)> onSync;
+} // namespace
+
+// Defined here, this takes the place of the system library's fsync in the whole test program: it shows each call to
+// the test that listens, then has the system sync the file, as the library's would.
+extern "C" int fsync (int descriptor)
+{
+    if (onSync)
+        onSync (descriptor);
+    return (int) ::syscall (SYS_fsync, descriptor);
+}
 
 namespace
 {
 using namespace state_testing;
+using korvel::state::fileBehindLinks;
 using korvel::state::PresetResult;
 using namespace std::string_literals;
 
@@ -209,6 +231,48 @@ TEST_F (PresetLibrary, LinksInsideLinkedFoldersAreFollowed)
     ASSERT_TRUE (load ("User/Sync/Drums/Kits/Deep"));
 }
 
+// A linked library of many folders, met beside the user's own kit folders: the bound on how many folders a listing
+// enters below a linked folder cuts short only what lies inside that folder, whichever order the system reads the
+// folders in, and never the other kits or the shipped presets.
+TEST_F (PresetLibrary, ALargeLinkedFolderCutsShortOnlyWhatLiesInsideIt)
+{
+    constexpr int bound = 10000;
+    const auto samples = appData.base().getChildFile ("Library");
+    for (int i = 0; i < bound; ++i)
+        ASSERT_TRUE (samples.getChildFile ("Set " + juce::String (i) + "/Hit.kor").create()) << i;
+
+    const auto user = root().getChildFile ("User");
+    juce::StringArray kits;
+    for (int kit = 1; kit <= 3; ++kit)
+    {
+        const auto folder = user.getChildFile ("Kit " + juce::String (kit));
+        ASSERT_TRUE (folder.createDirectory() && folder.getChildFile ("Snare.kor").replaceWithText ("<MURLParams/>"));
+        ASSERT_TRUE (samples.createSymbolicLink (folder.getChildFile ("Samples"), false));
+        kits.add ("User/Kit " + juce::String (kit) + "/Snare");
+    }
+
+    const auto count = [this, &kits] (int expectedInEachLink)
+    {
+        const auto ids = library().listPresetIds();
+        for (const auto& kit : kits)
+        {
+            EXPECT_TRUE (ids.contains (kit)) << kit;
+            int inLink = 0;
+            for (const auto& id : ids)
+                inLink += id.startsWith (kit.upToLastOccurrenceOf ("/", true, false) + "Samples/") ? 1 : 0;
+            EXPECT_EQ (inLink, expectedInEachLink) << kit;
+        }
+        int shipped = 0;
+        for (const auto& id : ids)
+            shipped += id.startsWith ("Factory/") ? 1 : 0;
+        EXPECT_EQ (shipped, 10);
+    };
+
+    count (bound); // a linked folder of as many folders as the bound is listed whole
+    ASSERT_TRUE (samples.getChildFile ("Set " + juce::String (bound) + "/Hit.kor").create());
+    count (bound); // one folder more is cut, inside the linked folder only
+}
+
 // Only a regular file is a preset: a pipe or a device under a preset's name would hold the window for good, or fill
 // the memory, and a file far larger than any preset is refused before it is read.
 TEST_F (PresetLibrary, OnlyRegularFilesOfAPresetsSizeAreListedOrRead)
@@ -282,31 +346,194 @@ TEST_F (PresetLibrary, SavingOverALinkUpdatesWhatItLinksTo)
     EXPECT_EQ (namesIn (user), juce::StringArray ({ "Chain.kor", "Deeper", "Mine.kor", "Odd.kor" }));
 }
 
-// A link whose end the next start would write back over (a shipped preset), or that leads into no folder, would lose
-// the save or refuse it for good: the preset itself takes the link's place, and what the link led to stays.
-TEST_F (PresetLibrary, ALinkIntoTheShippedPresetsOrNowhereIsReplacedByThePreset)
+// A link whose end is no preset (a file of the user's, nothing at all), or one the next start would write back over
+// (a shipped preset), would lose the user's file, the save, or every save for good: the preset itself takes the
+// link's place, and what the link led to stays as it was.
+TEST_F (PresetLibrary, ALinkToNoPresetOrIntoTheShippedPresetsIsReplacedByThePreset)
 {
     const auto user = root().getChildFile ("User");
-    const auto shipped = root().getChildFile ("Factory").getChildFile ("Default.kor");
-    const auto shippedText = shipped.loadFileAsString();
-    ASSERT_TRUE (shippedText.isNotEmpty());
-    ASSERT_EQ (::symlink ("../Factory/Default.kor", user.getChildFile ("Fac.kor").getFullPathName().toRawUTF8()), 0);
-    ASSERT_EQ (::symlink ("/nonexistent-folder/Gone.kor", user.getChildFile ("Gone.kor").getFullPathName().toRawUTF8()),
-               0);
+    const auto notes = appData.base().getChildFile ("Notes.txt");
+    ASSERT_TRUE (notes.replaceWithText ("Kick: 4 ms attack, keep the beater"));
+    ASSERT_TRUE (appData.base().getChildFile ("Synced").createDirectory());
 
-    for (const auto* name : { "Fac", "Gone" })
+    const std::pair<const char*, const char*> links[] = {
+        { "Fac", "../Factory/Default.kor" },
+        { "Gone", "/nonexistent-folder/Gone.kor" },
+        { "Lost", "../../../../Synced/Lost.kor" }, // a folder that is there, and no file in it
+        { "Notes", "../../../../Notes.txt" },
+    };
+
+    for (const auto& [name, end] : links)
     {
+        const auto link = user.getChildFile (juce::String (name) + ".kor");
+        ASSERT_EQ (::symlink (end, link.getFullPathName().toRawUTF8()), 0) << name;
+        const auto endFile = fileBehindLinks (link);
+        const auto endText = endFile.loadFileAsString();
+
         setReal (processor, "Hold", 123.0f);
         juce::String id;
         ASSERT_TRUE (library().saveUserPreset (name, id).succeeded()) << name;
-        EXPECT_FALSE (user.getChildFile (juce::String (name) + ".kor").isSymbolicLink()) << name;
+        EXPECT_FALSE (link.isSymbolicLink()) << name;
+        EXPECT_EQ (endFile.loadFileAsString(), endText) << name;
+        EXPECT_EQ (endFile.exists(), endText.isNotEmpty()) << name;
 
         MURLAPAudioProcessor next; // its start puts the shipped presets back as they ship
         setReal (processor, "Hold", 5.0f);
         ASSERT_TRUE (load (id)) << name;
         EXPECT_FLOAT_EQ (realValue (processor, "Hold"), 123.0f) << name;
     }
-    EXPECT_EQ (shipped.loadFileAsString(), shippedText);
+}
+
+// A folder in which the running user can make no file, though the files in it may be written: for a user, one
+// without write permission; for the superuser, whom permissions do not stop, one marked immutable, where the file
+// system has that mark. As it was again at the end.
+class FolderWhereNoFileCanBeMade
+{
+public:
+    explicit FolderWhereNoFileCanBeMade (const juce::File& folder)
+        : path (folder.getFullPathName().toStdString())
+    {
+        if (mark (true))
+        {
+            const auto probe = path + "/probe";
+            const auto descriptor = ::open (probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            holds = descriptor < 0;
+            if (descriptor >= 0)
+            {
+                ::close (descriptor);
+                ::unlink (probe.c_str());
+            }
+        }
+    }
+
+    ~FolderWhereNoFileCanBeMade() { mark (false); }
+
+    bool holds = false;
+
+private:
+    bool mark (bool on) const
+    {
+        if (::geteuid() != 0)
+            return ::chmod (path.c_str(), on ? 0555 : 0755) == 0;
+
+        const auto descriptor = ::open (path.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        bool marked = descriptor >= 0 && ::ioctl (descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        marked = marked && ::ioctl (descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+        if (descriptor >= 0)
+            ::close (descriptor);
+        return marked;
+    }
+
+    std::string path;
+};
+
+// A preset linked into a folder where no file can be made (a share the user may only write the files of): the
+// temporary file cannot go beside it, so the preset takes the link's place, as every save did before, and the file
+// linked to stays as it was.
+TEST_F (PresetLibrary, ALinkIntoAFolderWhereNoFileCanBeMadeIsReplacedByThePreset)
+{
+    const auto shared = appData.base().getChildFile ("Shared");
+    const auto mine = shared.getChildFile ("Mine.kor"), link = root().getChildFile ("User/Mine.kor");
+    ASSERT_TRUE (shared.createDirectory() && mine.replaceWithText (fixtureText ("user-preset.kor")));
+    ASSERT_TRUE (mine.createSymbolicLink (link, false));
+    const auto before = mine.loadFileAsString();
+
+    {
+        const FolderWhereNoFileCanBeMade noNewFiles (shared);
+        if (!noNewFiles.holds)
+            GTEST_SKIP() << "no folder here refuses new files to this user";
+
+        setReal (processor, "Hold", 123.0f);
+        juce::String id;
+        const auto result = library().saveUserPreset ("Mine", id);
+        ASSERT_TRUE (result.succeeded()) << result.code << " " << result.message;
+    }
+
+    EXPECT_FALSE (link.isSymbolicLink());
+    EXPECT_EQ (mine.loadFileAsString(), before);
+    EXPECT_EQ (namesIn (shared), juce::StringArray ({ "Mine.kor" }));
+    setReal (processor, "Hold", 5.0f);
+    ASSERT_TRUE (load ("User/Mine"));
+    EXPECT_FLOAT_EQ (realValue (processor, "Hold"), 123.0f);
+}
+
+// A save keeps the permissions of the preset it replaces (a preset kept private stays private), those of the file a
+// link leads to too; a new preset gets the usual ones.
+TEST_F (PresetLibrary, ASaveKeepsThePermissionsOfThePresetItReplaces)
+{
+    const auto modeOf = [] (const juce::File& file)
+    {
+        struct stat info = {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 0777) : -1;
+    };
+    const auto mask = ::umask (0);
+    ::umask (mask);
+
+    const auto own = root().getChildFile ("User/Own.kor"), linked = appData.base().getChildFile ("Synced/Linked.kor");
+    juce::String id;
+    ASSERT_TRUE (library().saveUserPreset ("Own", id).succeeded());
+    EXPECT_EQ (modeOf (own), 0644 & ~(int) mask);
+    ASSERT_TRUE (linked.getParentDirectory().createDirectory() && linked.replaceWithText ("<MURLParams/>"));
+    ASSERT_TRUE (linked.createSymbolicLink (root().getChildFile ("User/Linked.kor"), false));
+
+    for (const auto mode : { 0600, 0640, 0604, 0666 })
+        for (const auto& file : { own, linked })
+        {
+            ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
+            ASSERT_TRUE (library().saveUserPreset (file.getFileNameWithoutExtension(), id).succeeded());
+            EXPECT_EQ (modeOf (file), mode) << file.getFileName();
+        }
+    EXPECT_TRUE (root().getChildFile ("User/Linked.kor").isSymbolicLink());
+}
+
+// Before the rename the temporary file is synced to the disk, and the folder after it, so that a power cut leaves the
+// old preset or the complete new one. Seen from the syncs the system is asked for: which file, and what the preset
+// held at that moment.
+struct Sync
+{
+    juce::String path, presetText;
+};
+
+TEST_F (PresetLibrary, ASaveSyncsThePresetBeforeItsRenameAndTheFolderAfterIt)
+{
+    const auto user = root().getChildFile ("User"), mine = user.getChildFile ("Mine.kor");
+    setReal (processor, "Hold", 11.0f);
+    juce::String id;
+    ASSERT_TRUE (library().saveUserPreset ("Mine", id).succeeded());
+    const auto oldText = mine.loadFileAsString();
+
+    std::vector<Sync> syncs;
+    onSync = [&] (int descriptor)
+    {
+        char path[4096] = {};
+        const auto link = "/proc/self/fd/" + std::to_string (descriptor);
+        const auto length = ::readlink (link.c_str(), path, sizeof (path) - 1);
+        syncs.push_back (
+            { juce::String::fromUTF8 (path, (int) juce::jmax ((ssize_t) 0, length)), mine.loadFileAsString() });
+    };
+    setReal (processor, "Hold", 22.0f);
+    const auto saved = library().saveUserPreset ("Mine", id).succeeded();
+    onSync = nullptr;
+    ASSERT_TRUE (saved);
+    const auto newText = mine.loadFileAsString();
+    ASSERT_NE (newText, oldText);
+
+    const auto temporary = std::find_if (syncs.begin(), syncs.end(),
+                                         [&] (const Sync& sync)
+                                         {
+                                             const juce::File file (sync.path);
+                                             return file.getParentDirectory() == user
+                                                    && korvel::state::isTemporaryFileName (file.getFileName());
+                                         });
+    ASSERT_NE (temporary, syncs.end()) << "the temporary file was never synced";
+    EXPECT_EQ (temporary->presetText, oldText) << "synced after the rename";
+
+    const auto folder
+        = std::find_if (temporary, syncs.end(), [&] (const Sync& sync) { return juce::File (sync.path) == user; });
+    ASSERT_NE (folder, syncs.end()) << "the folder was not synced after the temporary file";
+    EXPECT_EQ (folder->presetText, newText) << "the folder was synced before the rename";
 }
 
 // A save or a first start killed part-way leaves its temporary file. It is never listed, and once no write holds it
@@ -343,7 +570,7 @@ TEST_F (PresetLibrary, TemporaryFilesLeftByAKilledWriteAreNeverListedAndDoNotPil
 
     // Files an earlier version's writes left under its own temporary names: in the factory folder and the root
     // they are the plug-in's own and go; in the user folder such a name may be a preset the user kept, and stays,
-    // listed only where no preset of the name it was written for stands beside it.
+    // listed while it is a whole preset.
     const auto formerFactory = factory.getChildFile (".Default_temp1a2b3c4d.kor");
     const auto formerShipped = factory.getChildFile ("Snare Super Tight_temp7f.kor");
     const auto formerManifest = root().getChildFile (".Korvel-shipped-presets-v1_temp5e6f.txt");
@@ -359,7 +586,7 @@ TEST_F (PresetLibrary, TemporaryFilesLeftByAKilledWriteAreNeverListedAndDoNotPil
     for (const auto& listed : library().listPresetIds())
         if (!listed.startsWith ("Factory/"))
             users.add (listed);
-    EXPECT_EQ (users, juce::StringArray ({ "User/Mine", "User/Solo_temp9e" }));
+    EXPECT_EQ (users, juce::StringArray ({ "User/Mine", "User/Mine_temp12035fa5", "User/Solo_temp9e" }));
 
     {
         MURLAPAudioProcessor next;
@@ -383,6 +610,104 @@ TEST_F (PresetLibrary, TemporaryFilesLeftByAKilledWriteAreNeverListedAndDoNotPil
     EXPECT_EQ (namesIn (user), juce::StringArray ({ "Mine.kor", "Mine_temp12035fa5.kor", "Solo_temp9e.kor" }));
 }
 
+// A temporary file is stale only once it is old enough in the past: one dated ahead, as a synced folder brings it
+// from a machine whose clock runs ahead, may be in the middle of its write there. What a save through a linked
+// preset left beside the file the link leads to goes at the next start, as what a save left in the user folder does.
+TEST_F (PresetLibrary, StaleTemporaryFilesGoBesideLinkedPresetsButNoneDatedAhead)
+{
+    const auto synced = appData.base().getChildFile ("Synced");
+    const auto user = root().getChildFile ("User");
+    ASSERT_TRUE (synced.createDirectory() && synced.getChildFile ("Mine.kor").replaceWithText ("<MURLParams/>"));
+    ASSERT_TRUE (synced.getChildFile ("Mine.kor").createSymbolicLink (user.getChildFile ("Mine.kor"), false));
+    ASSERT_TRUE (synced.getChildFile ("Notes.txt").replaceWithText ("mine"));
+
+    const auto leave = [] (const juce::File& folder, juce::RelativeTime age)
+    {
+        const auto file = folder.getChildFile (
+            ".korvel-temp-"
+            + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).paddedLeft ('0', 16));
+        EXPECT_TRUE (korvel::state::isTemporaryFileName (file.getFileName())) << file.getFileName();
+        EXPECT_TRUE (file.replaceWithText ("<MURLParams/>"));
+        EXPECT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - age));
+        return file;
+    };
+
+    const auto staleBesideTheLinksEnd = leave (synced, juce::RelativeTime::minutes (2));
+    const juce::File datedAhead[]
+        = { leave (synced, juce::RelativeTime::minutes (-2)), leave (user, juce::RelativeTime::minutes (-2)),
+            leave (user, juce::RelativeTime::days (-400)) };
+
+    {
+        MURLAPAudioProcessor next;
+    }
+
+    EXPECT_FALSE (staleBesideTheLinksEnd.exists());
+    for (const auto& file : datedAhead)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+    EXPECT_EQ (namesIn (synced).size(), 3);
+    EXPECT_TRUE (synced.getChildFile ("Notes.txt").existsAsFile());
+}
+
+// A name the user gives a variation of a preset may have the form of an earlier version's temporary files. Such a
+// preset is listed, whatever its age against the preset of the shorter name; hidden is only what a killed save of
+// that version can have left beside its preset and no save can write: no whole preset.
+TEST_F (PresetLibrary, PresetsNamedLikeAnEarlierVersionsTemporaryFilesAreListed)
+{
+    const auto user = root().getChildFile ("User");
+    juce::String id;
+    for (const auto* name : { "Groove", "Kick", "Snare", "Ballad" })
+        ASSERT_TRUE (library().saveUserPreset (name, id).succeeded()) << name;
+    const auto preset = user.getChildFile ("Groove.kor").loadFileAsString();
+
+    enum class Made
+    {
+        saved,
+        leftWhole,
+        leftEmpty,
+        leftCut
+    };
+    const struct
+    {
+        const char* name;
+        Made made;
+        bool olderThanItsPreset, listed;
+    } cases[] = {
+        { "Groove_temp120", Made::saved, false, true },
+        { "Kick_temp2", Made::saved, true, true },
+        { "Snare_tempfade", Made::saved, true, true },
+        { "Ballad_temp80", Made::saved, true, true },
+        { "Groove_temp20240101", Made::saved, true, true },
+        { "Kick_temp1f2e3d4c", Made::saved, true, true },
+        { "Groove_temp0c0ffee1", Made::leftWhole, true, true }, // no number of that version starts with a zero
+        { "Groove_TEMP8f3a2b1c", Made::leftEmpty, false, true },
+        { "Solo_temp8f3a2b1c", Made::leftEmpty, false, true }, // no preset beside it
+        { "Groove_temp8f3a2b1c", Made::leftWhole, true, true },
+        { "Kick_temp1a2b", Made::leftEmpty, false, false },
+        { "Snare_temp7", Made::leftCut, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = user.getChildFile (juce::String (c.name) + ".kor");
+        if (c.made == Made::saved)
+            ASSERT_TRUE (library().saveUserPreset (c.name, id).succeeded()) << c.name;
+        else
+            ASSERT_TRUE (file.replaceWithText (c.made == Made::leftWhole ? preset
+                                               : c.made == Made::leftCut ? preset.substring (0, preset.length() / 2)
+                                                                         : juce::String()));
+        const auto namesake
+            = user.getChildFile (juce::String (c.name).upToFirstOccurrenceOf ("_", false, false) + ".kor");
+        const auto age = juce::RelativeTime::minutes (c.olderThanItsPreset ? -2 : 2);
+        ASSERT_TRUE (file.setLastModificationTime (namesake.getLastModificationTime() + age)) << c.name;
+    }
+
+    const auto ids = library().listPresetIds();
+    for (const auto& c : cases)
+        EXPECT_EQ (ids.contains ("User/" + juce::String (c.name)), c.listed) << c.name;
+    for (const auto* name : { "Groove", "Kick", "Snare", "Ballad" })
+        EXPECT_TRUE (ids.contains ("User/" + juce::String (name))) << name;
+}
+
 // Inode numbers repeat from one file system to the next: the root folder of each is commonly 1, as are /dev and
 // the shared-memory file system mounted on /dev/shm. A folder must not be taken for one on the path by its number.
 TEST_F (PresetLibrary, AFolderOnAnotherFileSystemIsListed)
@@ -403,9 +728,16 @@ TEST_F (PresetLibrary, AFolderOnAnotherFileSystemIsListed)
     EXPECT_TRUE (ids.contains ("User/Devices/shm/" + preset.getFileNameWithoutExtension()));
 }
 
+// A name the file system takes whole: at most 255 bytes with the extension, whatever the characters.
+juce::String drums (int count)
+{
+    return juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9f\xa5\x81"), count);
+}
+
 TEST (UserPresetNames, CleaningGivesSafeStableNames)
 {
     using korvel::state::sanitiseUserPresetName;
+    const auto drum = juce::String::fromUTF8 ("\xe9\xbc\x93"); // three bytes, where each drum above takes four
 
     const std::pair<juce::String, juce::String> cases[] = {
         { "  My Kick.KOR ", "My Kick" },
@@ -419,6 +751,11 @@ TEST (UserPresetNames, CleaningGivesSafeStableNames)
         { "~x", "~x" },
         { juce::String::repeatedString ("k", 70), juce::String::repeatedString ("k", 64) },
         { juce::String::repeatedString ("k", 63) + " .x", juce::String::repeatedString ("k", 63) },
+        { drums (63), drums (62) },                     // 252 bytes, cut to 248
+        { drums (62) + drum, drums (62) + drum },       // 251 bytes: the most there is room for
+        { drums (62) + drum + "k", drums (62) + drum }, // 252
+        { drums (62) + " " + drum, drums (62) },        // cut to 249 bytes, then the blank goes
+        { "a" + drums (70), "a" + drums (62) },         // over both bounds
         { "COM0", "COM0" },
         { "COM10", "COM10" },
         { "LPTx", "LPTx" },
@@ -462,7 +799,11 @@ TEST_F (PresetLibrary, SavingWritesThePresetFormat)
 
 TEST_F (PresetLibrary, AwkwardNamesSaveAndLoadAgain)
 {
-    for (const juce::String typed : { "a..b", "~x", "~", "x.kor.kor", "Kick: Big / Fat?", "Ünïcødé 鼓" })
+    // The last two are the longest names in bytes that a file system takes, one typed as it is, one cut to it.
+    for (const auto& typed :
+         { juce::String ("a..b"), juce::String ("~x"), juce::String ("~"), juce::String ("x.kor.kor"),
+           juce::String ("Kick: Big / Fat?"), juce::String::fromUTF8 ("Ünïcødé 鼓"),
+           drums (62) + juce::String::fromUTF8 ("鼓"), drums (63) })
     {
         setReal (processor, "Tail", 123.0f);
         juce::String id;

@@ -70,6 +70,41 @@ TEST (StoredXml, CountsNestingTheWayTheParserReadsIt)
         EXPECT_EQ (isNestingWithinLimit (c.text), c.withinLimit) << c.what;
 }
 
+// Each name the parser has not met before costs it as much as all the names it knows, so a document of names of its
+// own is refused once it holds more than any of ours could; a name met again, or text that only looks like one, is
+// free.
+TEST (StoredXml, RefusesMoreNamesThanAnyOfOurFormatsHolds)
+{
+    const auto withNames = [] (int count)
+    {
+        juce::String text ("<r");
+        for (int i = 0; i < (count - 1) / 2; ++i)
+            text << " a" << i << "=\"1\"";
+        text << ">";
+        for (int i = (count - 1) / 2 + 1; i < count; ++i)
+            text << "<t" << i << "/>";
+        return text + "</r>";
+    };
+
+    EXPECT_NE (parseStoredXml (withNames (maxStoredXmlNames)), nullptr);
+    EXPECT_NE (parseStoredXml (withNames (maxStoredXmlNames - 1)), nullptr);
+    EXPECT_EQ (parseStoredXml (withNames (maxStoredXmlNames + 1)), nullptr);
+    EXPECT_EQ (parseStoredXml (withNames (maxStoredXmlNames + 2)), nullptr);
+
+    const auto repeated
+        = "<r>" + juce::String::repeatedString ("<PARAM id=\"a\" value=\"1\" id=\"b\"/>", 100000) + "</r>";
+    EXPECT_NE (parseStoredXml (repeated), nullptr);
+
+    juce::String onlyLookLikeNames ("<r v=\"");
+    for (int i = 0; i < 2 * maxStoredXmlNames; ++i)
+        onlyLookLikeNames << "<e" << i << " a" << i << "='1'/>";
+    onlyLookLikeNames << "\"><!--";
+    for (int i = 0; i < 2 * maxStoredXmlNames; ++i)
+        onlyLookLikeNames << "<e" << i << "/>";
+    onlyLookLikeNames << "--><![CDATA[" << withNames (2 * maxStoredXmlNames) << "]]></r>";
+    EXPECT_NE (parseStoredXml (onlyLookLikeNames), nullptr);
+}
+
 TEST (StoredXml, Base64CountsMustFitTheText)
 {
     juce::MemoryBlock original ("0123456789", 10);

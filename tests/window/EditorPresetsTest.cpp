@@ -55,6 +55,22 @@ TEST_F (EditorPresets, ArrowsStepThroughTheSortedListAndWrap)
     EXPECT_EQ (activePath(), "Factory/Default");
 }
 
+// A saved preset whose name has the form of an earlier version's temporary files is in the list, so the arrows step
+// on from it, not from the first entry.
+TEST_F (EditorPresets, ArrowsStepOnFromAPresetNamedLikeATemporaryFile)
+{
+    for (const auto* name : { "Groove", "Zebra", "Groove_temp120" })
+        save (name);
+    ASSERT_EQ (activePath(), "User/Groove_temp120");
+
+    editor.getHeader().nextPresetButton.triggerClick();
+    testing_support::pumpMessages (20);
+    EXPECT_EQ (activePath(), "User/Zebra");
+    presets.stepPreset (-1);
+    presets.stepPreset (-1);
+    EXPECT_EQ (activePath(), "User/Groove");
+}
+
 TEST_F (EditorPresets, LoadingKeepsBypassAndLeavesTheSlotClean)
 {
     setReal (w.processor, "Bypass", 1.0f);
@@ -149,6 +165,25 @@ TEST_F (EditorPresets, TypingANameWhileTheHostAutomatesBypassStaysTyping)
     EXPECT_EQ (field.getText(), "ba");
     EXPECT_GT (realValue (w.processor, "Bypass"), 0.5f) << "B is a letter of the name, not the bypass key";
     EXPECT_TRUE (w.processor.isSlotAActive()) << "A is a letter of the name, not the A/B key";
+}
+
+// 63 drums are 63 characters, within the name's bound, but 256 bytes with the extension, more than a file name may
+// hold: the name is cut to what fits, so that the save goes through and loads as the preset it made.
+TEST_F (EditorPresets, ANameTooLongForAFileNameSavesCutToWhatFits)
+{
+    const auto drum = juce::String::fromUTF8 ("\xf0\x9f\xa5\x81");
+    presets.showSavePresetDialog();
+    ASSERT_NE (dialog(), nullptr);
+    w.driver->type (juce::String::repeatedString (drum, 63));
+    w.driver->key (juce::KeyPress (juce::KeyPress::returnKey));
+    testing_support::pumpMessages (20);
+
+    const auto cut = juce::String::repeatedString (drum, 62);
+    EXPECT_EQ (activePath(), "User/" + cut);
+    EXPECT_EQ (display(), cut);
+    EXPECT_TRUE (appData.userFolder().getChildFile (cut + ".kor").existsAsFile());
+    auto* top = editor.getTopOverlay();
+    EXPECT_TRUE (top == nullptr || !showsText (*top, "Preset not saved"));
 }
 
 TEST_F (EditorPresets, FactoryPresetsCannotBeDeleted)

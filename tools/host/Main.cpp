@@ -1,5 +1,5 @@
 // murl-host: loads the built plug-in as a host would, sends drums through it and writes the result.
-//   murl-host <MURL.vst3> [in.wav [out.wav]]
+//   murl-host [--print-parameters] <MURL.vst3> [in.wav [out.wav]]
 // Without in.wav it synthesises a snare track with kick and hi-hat bleed. With a screen, and not under CI, it
 // then opens the plug-in's window with the audio looping through it until the window is closed.
 
@@ -12,6 +12,7 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <filesystem>
 #include <iostream>
 
 #if JUCE_LINUX
@@ -41,22 +42,54 @@ bool windowWanted()
 #endif
 }
 
+constexpr auto usage = "usage: murl-host [--print-parameters] <MURL.vst3> [in.wav [out.wav]]";
+
+void printUsage()
+{
+    std::cout << usage << "\n"
+              << "  Plays in.wav, or a drum loop it synthesises beside the bundle, through the plug-in and writes the\n"
+                 "  result to out.wav, or beside the input with -murl added to its name. With a screen, and not under\n"
+                 "  CI, it then opens the plug-in's window with the audio looping through it until the window closes.\n"
+                 "  --print-parameters  once the window closes, print where each parameter was left\n"
+              << std::flush;
+}
+
 juce::File argumentFile (const juce::String& argument)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (argument);
 }
 
-int run (const juce::StringArray& args)
+// Whether the two name one file on disk, whatever links or folders lead to it.
+bool sameFile (const juce::File& a, const juce::File& b)
 {
+    std::error_code error;
+    return a == b
+           || std::filesystem::equivalent (std::filesystem::path (a.getFullPathName().toStdString()),
+                                           std::filesystem::path (b.getFullPathName().toStdString()), error);
+}
+
+int run (juce::StringArray args)
+{
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        printUsage();
+        return 0;
+    }
+    const bool printParameters = args.contains ("--print-parameters");
+    args.removeString ("--print-parameters");
+    for (const auto& arg : args)
+        if (arg.startsWith ("--"))
+            return fail ("no option " + arg + "; " + usage);
     if (args.size() < 1 || args.size() > 3)
-        return fail ("usage: murl-host <MURL.vst3> [in.wav [out.wav]]");
+        return fail (usage);
 
     const auto bundle = argumentFile (args[0]);
     juce::String error;
 
     murlhost::Audio input;
     juce::File inputFile, outputFile;
-    if (args.size() >= 2)
+    const bool synthesised = args.size() == 1;
+    if (!synthesised)
     {
         inputFile = argumentFile (args[1]);
         auto read = murlhost::readWav (inputFile, error);
@@ -72,13 +105,9 @@ int run (const juce::StringArray& args)
         input = { murlhost::synthesiseDrumLoop (synthesisedRate), synthesisedRate };
         inputFile = bundle.getSiblingFile ("drum-loop.wav");
         outputFile = bundle.getSiblingFile ("drum-loop-murl.wav");
-        if (!murlhost::writeWav (inputFile, input, error))
-            return fail (error);
-        std::cout << "murl-host: synthesised a drum loop with hi-hat bleed: " << inputFile.getFullPathName()
-                  << std::endl;
     }
 
-    if (outputFile == inputFile || (outputFile.exists() && outputFile.getLinkedTarget() == inputFile.getLinkedTarget()))
+    if (sameFile (outputFile, inputFile))
         return fail ("will not overwrite the input " + inputFile.getFullPathName() + "; name another output file");
     if (const auto why = murlhost::whyNotWritable (outputFile); why.isNotEmpty())
         return fail (why);
@@ -87,6 +116,15 @@ int run (const juce::StringArray& args)
     if (loaded.instance == nullptr)
         return fail (loaded.error);
     auto& plugin = *loaded.instance;
+
+    // Written only now, so that a bundle that does not load leaves nothing beside it.
+    if (synthesised)
+    {
+        if (!murlhost::writeWav (inputFile, input, error))
+            return fail (error);
+        std::cout << "murl-host: synthesised a drum loop with hi-hat bleed: " << inputFile.getFullPathName()
+                  << std::endl;
+    }
 
     if (!murlhost::useChannels (plugin, input.samples.getNumChannels()))
         return fail ("the plug-in takes mono or stereo; " + inputFile.getFileName() + " has "
@@ -117,10 +155,13 @@ int run (const juce::StringArray& args)
     juce::MessageManager::getInstance()->runDispatchLoop();
     player.stop();
     // Where the user left the plug-in, for whoever drove its window.
-    for (auto* parameter : plugin.getParameters())
-        std::cout << "murl-host: left " << parameter->getName (64) << " at " << parameter->getCurrentValueAsText()
-                  << std::endl;
-    windows.sayWhereOthersWereLeft();
+    if (printParameters)
+    {
+        for (auto* parameter : plugin.getParameters())
+            std::cout << "murl-host: left " << parameter->getName (64) << " at " << parameter->getCurrentValueAsText()
+                      << std::endl;
+        windows.sayWhereOthersWereLeft();
+    }
     windows.close();
     editor.reset();
     return 0;

@@ -47,7 +47,7 @@ public:
         ChunkControls controls;
         const AdvancedTuning& tuning;
         const MixingDebleedSettings& engineSettings;
-        LookaheadDelay& lookahead; // shared with the host's bypass, so that switching it keeps the signal in time
+        LookaheadDelay& lookahead; // the processor's, sized by its prepare
         int latency = 0;           // the lookahead L in force
         bool captureWaveform = false;
         WaveformRing* waveformRing = nullptr;

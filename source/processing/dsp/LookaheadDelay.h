@@ -6,8 +6,8 @@ namespace korvel::dsp
 {
 // The delay line that holds the dry signal back by the lookahead latency, so that a MIXING gate can see a hit
 // before it plays. It is long enough for any latency the engine asks for (one second) plus a whole chunk, and
-// the latency can change from one chunk to the next without reallocating. Sized in prepare; the per-sample and
-// per-block steps run on the audio thread and allocate nothing.
+// the latency can change from one chunk to the next without reallocating. Sized in prepare; the per-sample steps
+// run on the audio thread and allocate nothing.
 class LookaheadDelay
 {
 public:
@@ -55,9 +55,6 @@ public:
         const auto readPos = (size - delay + last) % size;
         return { buffer.getSample (0, readPos), buffer.getSample (1, readPos) };
     }
-
-    // Delays the first two channels of a block in place; a mono block uses the left line only.
-    void processBlock (juce::AudioBuffer<float>& block, int latency) noexcept;
 
 private:
     juce::AudioBuffer<float> buffer;

@@ -4,7 +4,8 @@
 #include <cstring>
 
 WaveformRing::WaveformRing (int capacity)
-    : records (std::make_unique<WaveformRecord[]> (static_cast<std::size_t> (std::max (capacity, 2))))
+    : storage (sizeof (WaveformRecord) * static_cast<std::size_t> (std::max (capacity, 2)))
+    , records (static_cast<WaveformRecord*> (storage.data()))
     , size (std::max (capacity, 2))
 {
 }
@@ -42,9 +43,8 @@ void WaveformRing::pushBlock (const WaveformRecord* block, int count) noexcept
     count = std::min (count, room);
 
     const auto firstPiece = std::min (count, size - write);
-    std::memcpy (records.get() + write, block, sizeof (WaveformRecord) * static_cast<std::size_t> (firstPiece));
-    std::memcpy (records.get(), block + firstPiece,
-                 sizeof (WaveformRecord) * static_cast<std::size_t> (count - firstPiece));
+    std::memcpy (records + write, block, sizeof (WaveformRecord) * static_cast<std::size_t> (firstPiece));
+    std::memcpy (records, block + firstPiece, sizeof (WaveformRecord) * static_cast<std::size_t> (count - firstPiece));
 
     writePosition.exchange ((write + count) % size, std::memory_order_acq_rel);
 }
@@ -57,8 +57,8 @@ int WaveformRing::popBlock (WaveformRecord* destination, int maxCount) noexcept
     const auto read = readPosition.load (std::memory_order_relaxed);
     const auto count = std::min (maxCount, distance (read, writePosition.load (std::memory_order_acquire)));
     const auto firstPiece = std::min (count, size - read);
-    std::memcpy (destination, records.get() + read, sizeof (WaveformRecord) * static_cast<std::size_t> (firstPiece));
-    std::memcpy (destination + firstPiece, records.get(),
+    std::memcpy (destination, records + read, sizeof (WaveformRecord) * static_cast<std::size_t> (firstPiece));
+    std::memcpy (destination + firstPiece, records,
                  sizeof (WaveformRecord) * static_cast<std::size_t> (count - firstPiece));
 
     readPosition.exchange ((read + count) % size, std::memory_order_acq_rel);

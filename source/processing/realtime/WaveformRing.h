@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/ZeroedPages.h"
+
 #include <atomic>
 #include <cstdint>
-#include <memory>
+#include <type_traits>
 
 // One sample's worth of what the waveform display draws.
 struct WaveformRecord
@@ -16,10 +18,13 @@ struct WaveformRecord
 };
 
 static_assert (sizeof (WaveformRecord) == 12);
+static_assert (std::is_trivially_copyable_v<WaveformRecord> && std::is_aggregate_v<WaveformRecord>);
 
 // A lock-free single-producer, single-consumer ring of WaveformRecords: the audio thread pushes, the waveform
-// display on the message thread drains. Storage is allocated once, at construction; one slot always stays empty,
-// so equal indices mean an empty ring. A full ring drops what is pushed and never overwrites unread records.
+// display on the message thread drains. Storage is allocated once, at construction, in pages the system hands out
+// zeroed: they take memory only once records are written to them, so an instance whose window never opens keeps
+// none of its 17 MB. One slot always stays empty, so equal indices mean an empty ring. A full ring drops what is
+// pushed and never overwrites unread records.
 class WaveformRing
 {
 public:
@@ -48,7 +53,8 @@ public:
 private:
     int distance (int from, int to) const noexcept { return (to - from + size) % size; }
 
-    std::unique_ptr<WaveformRecord[]> records;
+    korvel::platform::ZeroedPages storage;
+    WaveformRecord* records; // the storage's records: all-zero bytes are a record of zeros without flags
     int size;
     std::atomic<int> readPosition { 0 };
     std::atomic<int> writePosition { 0 };

@@ -420,12 +420,22 @@ void PresetCalloutContent::paintListBoxItem (int row, juce::Graphics& g, int wid
     }
 }
 
-void PresetCalloutContent::listBoxItemClicked (int row, const juce::MouseEvent&)
+void PresetCalloutContent::listBoxItemClicked (int row, const juce::MouseEvent& event)
 {
     if (!juce::isPositiveAndBelow (row, (int) rows.size()))
         return;
 
     const auto entry = rows[(size_t) row];
+
+    // A click on a folder moves it to the top, so the second press of a double-click on it lands on whichever row
+    // moved under the pointer. Another folder may open or close; nothing is loaded, saved or deleted by it, nor by
+    // any further press of the same run of clicks.
+    if (folderClickedLast && event.getNumberOfClicks() > 1 && entry.kind != PresetCalloutEntry::folder)
+    {
+        list.deselectAllRows();
+        return;
+    }
+    folderClickedLast = false;
 
     // A callback may close the callout and delete this list; nothing more is done then.
     const juce::Component::SafePointer<PresetCalloutContent> self (this);
@@ -435,6 +445,7 @@ void PresetCalloutContent::listBoxItemClicked (int row, const juce::MouseEvent&)
         case PresetCalloutEntry::folder:
             toggleFolder (entry);
             list.deselectAllRows();
+            folderClickedLast = true;
             return;
 
         case PresetCalloutEntry::separator:

@@ -102,6 +102,7 @@ private:
     std::function<void()> saveCallback, deleteCallback;
     bool deleteEnabled;
     bool scrollPending = false;
+    bool folderClickedLast = false; // the last click opened or closed a folder
     HoverListBox list;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetCalloutContent)

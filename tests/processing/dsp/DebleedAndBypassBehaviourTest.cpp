@@ -56,46 +56,53 @@ TEST (DebleedStage, AfterAHitTheHighBandFallsWhileTheLowBandStays)
     EXPECT_NEAR (amplitudeAt (none, 0, washHz, fs, lateFrom, lateTo), washLevel, washLevel * 0.01);
 }
 
+// Switched by the Bypass parameter, or by a caller that hands the bypassed blocks to processBlockBypassed.
 TEST (Bypass, SwitchingRampsBetweenGatedAndDryWithoutAClick)
 {
-    ProcessorHarness harness (48000.0, 128);
-    for (auto [id, value] : { std::pair { "Mode", 0.0f },
-                              { "Mixing", 0.0f },
-                              { "Threshold", -20.0f },
-                              { "Reduction", -40.0f },
-                              { "Tail", 5.0f } })
-        harness.set (id, value);
-    harness.prepare();
+    for (const auto byBlock : { false, true })
+    {
+        SCOPED_TRACE (byBlock ? "bypassed blocks" : "the Bypass parameter");
+        ProcessorHarness harness (48000.0, 128);
+        for (auto [id, value] : { std::pair { "Mode", 0.0f },
+                                  { "Mixing", 0.0f },
+                                  { "Threshold", -20.0f },
+                                  { "Reduction", -40.0f },
+                                  { "Tail", 5.0f } })
+            harness.set (id, value);
+        harness.prepare();
 
-    // A tone under the threshold: the gate rests on its floor, 40 dB down, until bypass lets it through.
-    const int length = 600 * 128;
-    juce::AudioBuffer<float> signal (2, length);
-    signal.clear();
-    testing_support::addSine (signal, 1000.0f, 0.05f, harness.sampleRate, 0, length);
-    const auto input = signal;
-    const int on = 200 * 128, off = 400 * 128;
-    harness.play (signal,
-                  [&] (int start)
-                  {
-                      if (start == on)
-                          harness.set ("Bypass", 1.0f);
-                      if (start == off)
-                          harness.set ("Bypass", 0.0f);
-                  });
+        // A tone under the threshold: the gate rests on its floor, 40 dB down, until bypass lets it through.
+        const int length = 600 * 128;
+        juce::AudioBuffer<float> signal (2, length);
+        signal.clear();
+        testing_support::addSine (signal, 1000.0f, 0.05f, harness.sampleRate, 0, length);
+        const auto input = signal;
+        const int on = 200 * 128, off = 400 * 128;
+        harness.play (
+            signal,
+            [&] (int start)
+            {
+                if (start == on && !byBlock)
+                    harness.set ("Bypass", 1.0f);
+                if (start == off && !byBlock)
+                    harness.set ("Bypass", 0.0f);
+            },
+            [&] (int start) { return byBlock && start >= on && start < off; });
 
-    EXPECT_LT (signal.getMagnitude (0, on - 1000, 1000), 0.0006f);
-    const int ramp = harness.samples (10.0);
-    for (int i = on + ramp; i < off; ++i)
-        ASSERT_EQ (signal.getSample (0, i), input.getSample (0, i)) << i;
+        EXPECT_LT (signal.getMagnitude (0, on - 1000, 1000), 0.0006f);
+        const int ramp = harness.samples (10.0);
+        for (int i = on + ramp; i < off; ++i)
+            ASSERT_EQ (signal.getSample (0, i), input.getSample (0, i)) << i;
 
-    // The largest step between neighbouring samples stays that of the tone itself plus the ramp's share.
-    const float toneSlope = 0.05f * juce::MathConstants<float>::twoPi * 1000.0f / 48000.0f;
-    float largestStep = 0.0f;
-    for (int i = on - 100; i < off + 2 * ramp; ++i)
-        largestStep = std::max (largestStep, std::abs (signal.getSample (0, i) - signal.getSample (0, i - 1)));
-    EXPECT_LT (largestStep, toneSlope * 1.1f);
-    // Back on the floor once the gate has settled again.
-    EXPECT_LT (signal.getMagnitude (0, off + harness.samples (100.0), 1000), 0.0006f);
+        // The largest step between neighbouring samples stays that of the tone itself plus the ramp's share.
+        const float toneSlope = 0.05f * juce::MathConstants<float>::twoPi * 1000.0f / 48000.0f;
+        float largestStep = 0.0f;
+        for (int i = on - 100; i < off + 2 * ramp; ++i)
+            largestStep = std::max (largestStep, std::abs (signal.getSample (0, i) - signal.getSample (0, i - 1)));
+        EXPECT_LT (largestStep, toneSlope * 1.1f);
+        // Back on the floor once the gate has settled again.
+        EXPECT_LT (signal.getMagnitude (0, off + harness.samples (100.0), 1000), 0.0006f);
+    }
 }
 
 TEST (Bypass, OnceSettledTheOutputIsTheInputDelayedByTheLatencyTimesTheGains)

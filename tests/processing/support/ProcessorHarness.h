@@ -29,7 +29,10 @@ public:
     }
 
     // Runs the signal through in blocks, in place. betweenBlocks runs before each block, at its first sample.
-    void play (juce::AudioBuffer<float>& signal, const std::function<void (int)>& betweenBlocks = {})
+    // Plays the signal in blocks, in place; the blocks starting where bypassedByHost says so are handed to the
+    // processor's bypassed entry point, as a host that bypasses by block would.
+    void play (juce::AudioBuffer<float>& signal, const std::function<void (int)>& betweenBlocks = {},
+               const std::function<bool (int)>& bypassedByHost = {})
     {
         juce::MidiBuffer midi;
         for (int start = 0; start < signal.getNumSamples(); start += blockSize)
@@ -38,7 +41,10 @@ public:
                 betweenBlocks (start);
             const int length = std::min (blockSize, signal.getNumSamples() - start);
             juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), signal.getNumChannels(), start, length);
-            processor.processBlock (view, midi);
+            if (bypassedByHost && bypassedByHost (start))
+                processor.processBlockBypassed (view, midi);
+            else
+                processor.processBlock (view, midi);
         }
     }
 

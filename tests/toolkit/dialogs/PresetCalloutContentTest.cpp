@@ -148,6 +148,42 @@ TEST_F (PresetBrowserTest, RowsActAndThenTheBrowserCloses)
                                                     "dismiss" }));
 }
 
+// A click on a folder scrolls it to the top, so the later presses of a double- or triple-click land on whatever row
+// moved under the pointer: here a preset of the next folder, and the delete row.
+TEST_F (PresetBrowserTest, TheSecondPressOfADoubleClickOnAFolderLoadsAndDeletesNothing)
+{
+    struct Case
+    {
+        std::vector<std::pair<juce::String, int>> folders;
+        const char* clicked;
+        std::vector<juce::String> rowThenUnderThePointer; // what a click of its own there does
+    };
+    const Case cases[] {
+        { { { "Factory", 3 }, { "Kits", 13 }, { "User", 14 } }, "Kits", { "load User/Preset 3", "dismiss" } },
+        { { { "Factory", 10 }, { "User", 1 } }, "User", { "delete", "dismiss" } },
+    };
+
+    for (const auto& [folders, clicked, rowThenUnderThePointer] : cases)
+    {
+        SCOPED_TRACE (clicked);
+        events.clear();
+        expansion.clear();
+        auto content = make (browserRows (folders));
+        ControlDriver driver (*content);
+        const auto where = rowCentre (*content, indexOfFolder (*content, clicked));
+
+        driver.doubleClick (where);
+        EXPECT_EQ (events, std::vector<juce::String>());
+        driver.click (where); // a third press of the same run
+        EXPECT_EQ (events, std::vector<juce::String>());
+        EXPECT_FALSE (expansion[clicked]) << "the first press closed it";
+
+        // Further along the same row, out of the double-click's reach, a click acts on the row as it is.
+        driver.click (where + juce::Point<float> (60.0f, 0.0f));
+        EXPECT_EQ (events, rowThenUnderThePointer);
+    }
+}
+
 TEST_F (PresetBrowserTest, ADisabledDeleteOnlyClosesAndShowsNoPressedRow)
 {
     for (const auto enabled : { true, false })

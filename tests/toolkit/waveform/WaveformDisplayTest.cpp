@@ -6,6 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
+#if JUCE_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace
 {
 TEST (WaveformDisplay, GoingIdleMovesTheTickToTheTimerOnALaterTurnOfTheMessageLoop)
@@ -79,6 +87,64 @@ TEST (WaveformDisplay, DrawsTheDrumsThatThePluginPlays)
         }
     EXPECT_GT (detectorPixels, 300);
     EXPECT_GT (brightArea, 100);
+    processor.removeWaveformViewer();
+}
+
+#if JUCE_LINUX
+// Of the ring's storage, the bytes the system holds in memory for this process.
+std::size_t residentRingBytes (MURLAPAudioProcessor& processor)
+{
+    auto& ring = processor.getWaveformRing();
+    const auto page = (std::uintptr_t) sysconf (_SC_PAGESIZE);
+    const auto begin = reinterpret_cast<std::uintptr_t> (&ring.recordAt (0)) / page * page;
+    const auto end = reinterpret_cast<std::uintptr_t> (&ring.recordAt (0) + ring.capacity());
+    std::vector<unsigned char> resident ((end - begin + page - 1) / page);
+    if (mincore (reinterpret_cast<void*> (begin), end - begin, resident.data()) != 0)
+        return std::numeric_limits<std::size_t>::max();
+    return (std::size_t) std::count_if (resident.begin(), resident.end(), [] (unsigned char p) { return (p & 1) != 0; })
+           * page;
+}
+#endif
+
+// One instance per drum, most of them never opened: until a window asks for the waveform, the ring's 17 MB cost no
+// memory. A window opened after playing still draws what follows.
+TEST (WaveformDisplay, AnInstanceWithoutAWindowKeepsNoneOfTheRingAndAWindowOpenedLaterDraws)
+{
+    testing_toolkit::ScopedManualClock clockStand;
+    MURLAPAudioProcessor processor;
+    processor.setGraphMode (1);
+    constexpr int block = 768;
+    processor.setRateAndBufferSizeDetails (48000.0, block);
+    processor.prepareToPlay (48000.0, block);
+
+    const auto drums = testing_toolkit::drumRecords (48000 * 4);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    const auto play = [&] (size_t from, size_t to, WaveformDisplay* display)
+    {
+        for (auto start = from; start + block <= to; start += block)
+        {
+            for (int i = 0; i < block; ++i)
+                for (int channel = 0; channel < 2; ++channel)
+                    buffer.setSample (channel, i, drums[start + (size_t) i].input);
+            processor.processBlock (buffer, midi);
+            clockStand.clock.advance (16);
+            if (display != nullptr)
+                display->update();
+        }
+    };
+
+    play (0, drums.size() / 2, nullptr);
+    EXPECT_EQ (processor.getWaveformRing().available(), 0);
+#if JUCE_LINUX
+    EXPECT_LT (residentRingBytes (processor), 64u * 1024u);
+#endif
+
+    processor.addWaveformViewer();
+    WaveformDisplay display (processor);
+    display.setSize (304, 224);
+    play (drums.size() / 2, drums.size(), &display);
+    EXPECT_GT (display.getDataPath().getInputActivity(), 0.99f);
     processor.removeWaveformViewer();
 }
 } // namespace
