@@ -1,5 +1,7 @@
 #include "window/Callouts.h"
 
+#include "toolkit/controls/ModalInItsWindow.h"
+
 namespace
 {
 constexpr int fadeMs = 250; // the state menu's fade-out
@@ -9,7 +11,7 @@ constexpr int fadeMs = 250; // the state menu's fade-out
 constexpr juce::int64 youngBoxMs = 200;
 
 // A modal box that lets the window look first at what it blocks.
-class WatchedCallOutBox final : public juce::CallOutBox
+class WatchedCallOutBox final : public juce::CallOutBox, public KorUI::ModalInItsWindow
 {
 public:
     WatchedCallOutBox (juce::Component& boxContent, juce::Rectangle<int> area, juce::Component* parent,
@@ -34,7 +36,28 @@ public:
         juce::CallOutBox::inputAttemptWhenModal();
     }
 
+    // Hidden at once, as the framework hides a box after a press outside it; the press goes on to the other window.
+    void closeForAnotherWindow() override { closeNow(); }
+
+    // Escape closes the box whenever it is open. The framework's box treats Escape as a press, which a box younger
+    // than 200 ms ignores while the pointer is on the area it points at: just after the double-click that opened it.
+    // While the box is modal, the keys of every control of the window come to it.
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        if (!key.isKeyCode (juce::KeyPress::escapeKey))
+            return juce::CallOutBox::keyPressed (key);
+        closeNow();
+        return true;
+    }
+
 private:
+    // As the framework hides a box after a press outside it.
+    void closeNow()
+    {
+        exitModalState (0);
+        setVisible (false);
+    }
+
     std::function<bool (bool)> takesPress;
     const juce::Time opened = juce::Time::getCurrentTime();
 };

@@ -165,6 +165,8 @@ void MURLAPAudioProcessorEditor::visibilityChanged()
         processor.renewWaveformRequest();
 }
 
+void MURLAPAudioProcessorEditor::parentHierarchyChanged() { otherWindowsModal.windowMoved(); }
+
 void MURLAPAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType)
 {
     // A dialog's field that loses the focus to the window's container takes it back before a key can reach it.

@@ -2,6 +2,7 @@
 
 #include "processing/realtime/MessageThreadPoller.h"
 #include "toolkit/automation/KorAaxAutomation.h"
+#include "toolkit/controls/ModalInItsWindow.h"
 #include "toolkit/dialogs/OverlayHost.h"
 #include "toolkit/look/LookAndFeels.h"
 #include "toolkit/look/UtilityLooks.h"
@@ -39,6 +40,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void visibilityChanged() override;
+    void parentHierarchyChanged() override;
     void handleCommandMessage (int commandId) override;
     void focusOfChildComponentChanged (FocusChangeType) override;
 
@@ -105,6 +107,7 @@ private:
     PresetFlows presets;
     std::unique_ptr<juce::KeyListener> keyListener;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    KorUI::ModalInOtherWindowsCloser otherWindowsModal { *this };
     std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>> (true);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MURLAPAudioProcessorEditor)

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -90,36 +91,44 @@ bool isShown (Display* display, Window window)
 }
 
 // A window manager puts each top-level window into a frame of its own, one level down from the root.
-Window search (Display* display, Window parent, pid_t pid, int levels)
+void search (Display* display, Window parent, pid_t pid, int levels, std::vector<unsigned long>& found)
 {
     Window root = 0, parentOfParent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) == 0)
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
     {
         const auto child = children[i];
         if (belongsTo (display, child, pid) && isManaged (display, child) && takesCloseRequests (display, child)
             && isShown (display, child))
-            found = child;
+            found.push_back (child);
         else if (levels > 1)
-            found = search (display, child, pid, levels - 1);
+            search (display, child, pid, levels - 1, found);
     }
     if (children != nullptr)
         XFree (children);
-    return found;
 }
 } // namespace
 
-unsigned long findClosableWindow (pid_t pid)
+std::vector<unsigned long> findClosableWindows (pid_t pid)
 {
-    const IgnoringXErrors whileWalking;
-    DisplayPtr display (XOpenDisplay (nullptr));
-    if (display == nullptr)
-        return 0;
-    return search (display.get(), DefaultRootWindow (display.get()), pid, 2);
+    std::vector<unsigned long> found;
+    {
+        const IgnoringXErrors whileWalking;
+        DisplayPtr display (XOpenDisplay (nullptr));
+        if (display == nullptr)
+            return {};
+        search (display.get(), DefaultRootWindow (display.get()), pid, 2, found);
+    }
+    const auto leftEdge = [] (unsigned long window)
+    {
+        int x = 0, y = 0;
+        return screenPosition (window, x, y) ? x : 0;
+    };
+    std::sort (found.begin(), found.end(), [&] (auto a, auto b) { return leftEdge (a) < leftEdge (b); });
+    return found;
 }
 
 bool screenPosition (unsigned long window, int& x, int& y)
@@ -170,5 +179,98 @@ void passTheFocusAround (int windows)
         XSync (display.get(), False);
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
+}
+
+struct FocusWatch::Connection
+{
+    DisplayPtr display { XOpenDisplay (nullptr) };
+    Window view = 0;
+    int arrivals = 0;
+
+    // The host embeds the plug-in's window in a window of its own inside its top-level one.
+    static Window viewIn (Display* d, Window top)
+    {
+        Window root = 0, parent = 0, found = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (d, top, &root, &parent, &children, &count) == 0)
+            return 0;
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+        {
+            Window* grandchildren = nullptr;
+            unsigned int n = 0;
+            if (XQueryTree (d, children[i], &root, &parent, &grandchildren, &n) != 0)
+            {
+                for (unsigned int j = 0; j < n && found == 0; ++j)
+                    if (isShown (d, grandchildren[j]))
+                        found = grandchildren[j];
+                if (grandchildren != nullptr)
+                    XFree (grandchildren);
+            }
+        }
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    }
+
+    void takeEvents()
+    {
+        while (XPending (display.get()) > 0)
+        {
+            XEvent event {};
+            XNextEvent (display.get(), &event);
+            if (event.type == FocusIn && event.xfocus.window == view && event.xfocus.mode != NotifyUngrab
+                && event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyVirtual
+                && event.xfocus.detail != NotifyNonlinearVirtual)
+                ++arrivals;
+        }
+    }
+
+    bool focusIsInView()
+    {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus (display.get(), &focused, &revert);
+        return focused == view && view != 0;
+    }
+};
+
+FocusWatch::FocusWatch (unsigned long hostWindow)
+    : connection (std::make_unique<Connection>())
+{
+    if (connection->display == nullptr)
+        return;
+    const IgnoringXErrors whileAsking;
+    connection->view = Connection::viewIn (connection->display.get(), hostWindow);
+    if (connection->view != 0)
+        XSelectInput (connection->display.get(), connection->view, FocusChangeMask);
+    XSync (connection->display.get(), False);
+}
+
+FocusWatch::~FocusWatch() = default;
+
+bool FocusWatch::watches() const { return connection->view != 0; }
+
+void FocusWatch::forget()
+{
+    if (connection->display == nullptr)
+        return;
+    XSync (connection->display.get(), False);
+    connection->takeEvents();
+    connection->arrivals = 0;
+}
+
+bool FocusWatch::waitForFocus (int times, std::chrono::milliseconds allowed)
+{
+    if (connection->display == nullptr)
+        return false;
+    const IgnoringXErrors whileAsking;
+    const auto deadline = std::chrono::steady_clock::now() + allowed;
+    while (connection->arrivals < times && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        connection->takeEvents();
+    }
+    return connection->focusIsInView();
 }
 } // namespace client_windows

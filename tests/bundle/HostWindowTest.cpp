@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <thread>
@@ -53,10 +54,12 @@ struct Spot
     int x = 0, y = 0;
 };
 
-// Starts the test host on a second of audio and waits for the window that the user would close.
+// Starts the test host on a second of audio and waits for the windows that the user would close.
 class HostWindow : public testing::Test
 {
 protected:
+    virtual int windowsToOpen() const { return 1; }
+
     void SetUp() override
     {
         ASSERT_TRUE (folder.createDirectory());
@@ -73,6 +76,8 @@ protected:
         arguments.insert (arguments.begin() + 1, switches.begin(), switches.end());
         ASSERT_TRUE (home().createDirectory());
         auto variables = environmentForAWindow (home());
+        variables.push_back ("MURL_HOST_WINDOWS=" + std::to_string (windowsToOpen()));
+        variables.push_back ("MURL_HOST_SAY_CHANGES=1");
         auto argv = pointersTo (arguments);
         auto envp = pointersTo (variables);
         posix_spawn_file_actions_t toFile;
@@ -84,10 +89,22 @@ protected:
         ASSERT_EQ (spawned, 0);
 
         for (const auto deadline = std::chrono::steady_clock::now() + 60s;
-             window == 0 && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for (100ms))
-            window = client_windows::findClosableWindow (host);
-        ASSERT_NE (window, 0u) << "the host showed no window";
-        std::this_thread::sleep_for (1s); // the editor draws and the loop plays
+             (int) windows.size() < windowsToOpen() && std::chrono::steady_clock::now() < deadline;
+             std::this_thread::sleep_for (100ms))
+            windows = client_windows::findClosableWindows (host);
+        ASSERT_EQ ((int) windows.size(), windowsToOpen()) << "the host showed no window";
+
+        // Each window shows the plug-in's own window once the plug-in has drawn into it.
+        for (auto window : windows)
+        {
+            for (const auto deadline = std::chrono::steady_clock::now() + 30s;
+                 !client_windows::FocusWatch (window).watches() && std::chrono::steady_clock::now() < deadline;
+                 std::this_thread::sleep_for (50ms))
+            {
+            }
+            focus.push_back (std::make_unique<client_windows::FocusWatch> (window));
+            ASSERT_TRUE (focus.back()->watches()) << "the host's window embeds no plug-in window";
+        }
     }
 
     void TearDown() override
@@ -99,7 +116,7 @@ protected:
 
     std::string closeAndWait()
     {
-        const auto asked = client_windows::askToClose (window);
+        const auto asked = client_windows::askToClose (windows.front());
         waited = true;
         const auto ended = bundle_testing::waitForChild (host, 30s);
         return asked.empty() ? ended : asked;
@@ -109,10 +126,11 @@ protected:
     juce::File home() const { return folder.getChildFile ("home"); }
     juce::File said() const { return folder.getChildFile ("host.txt"); }
 
-    // What the host said a parameter was left at when its window closed.
-    juce::String leftAt (const juce::String& parameter) const
+    // What the host said a parameter of the plug-in in a window (1 the leftmost) was left at when it closed.
+    juce::String leftAt (const juce::String& parameter, int window = 1) const
     {
-        const auto prefix = "murl-host: left " + parameter + " at ";
+        const auto prefix = juce::String ("murl-host: ") + (window > 1 ? "window " + juce::String (window) + " " : "")
+                            + "left " + parameter + " at ";
         juce::StringArray lines;
         lines.addLines (said().loadFileAsString());
         for (const auto& line : lines)
@@ -121,8 +139,8 @@ protected:
         return {};
     }
 
-    // Real input, through the X server's test extension, at a point of the plug-in's window; as a user, it waits for
-    // the window to answer before going on, the more so on a machine busy with other tests.
+    // Real input, through the X server's test extension. The X server hands it on in order; a key goes wherever the
+    // focus is when it is pressed.
     void user (const std::vector<std::string>& words)
     {
         std::vector<std::string> command { "xdotool" };
@@ -131,21 +149,51 @@ protected:
         pid_t tool = 0;
         ASSERT_EQ (posix_spawnp (&tool, "xdotool", nullptr, nullptr, argv.data(), environ), 0) << "no xdotool";
         ASSERT_EQ (bundle_testing::waitForChild (tool, 10s), "exited with 0") << command.back();
-        std::this_thread::sleep_for (600ms);
     }
-    void click (Spot at, int times = 1)
+    void type (const std::string& text) { user ({ "type", "--delay", "50", text }); }
+    void key (const std::string& name) { user ({ "key", name }); }
+
+    // Clicks at a point of a window (1 the leftmost) and, as a user who types only once the window answers, waits
+    // until the focus has come back to the plug-in's window after each click.
+    void click (Spot at, int times = 1, int window = 1)
     {
         int x = 0, y = 0;
-        ASSERT_TRUE (client_windows::screenPosition (window, x, y));
+        const auto index = (size_t) window - 1;
+        ASSERT_TRUE (client_windows::screenPosition (windows.at (index), x, y));
+        focus.at (index)->forget();
         user ({ "mousemove", std::to_string (x + at.x), std::to_string (y + at.y), "click", "--repeat",
                 std::to_string (times), "--delay", "80", "1" });
+        ASSERT_TRUE (focus.at (index)->waitForFocus (times, 5s)) << "the focus stays out of window " << window;
+    }
+
+    // Waits up to ten seconds for the condition; what it is then.
+    template <typename Condition>
+    static bool eventually (Condition&& condition)
+    {
+        for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+             !condition() && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for (10ms))
+        {
+        }
+        return condition();
+    }
+
+    // Whether the host has said a line that begins so, as it does when a parameter changes.
+    bool hostSaid (const juce::String& start) const
+    {
+        juce::StringArray lines;
+        lines.addLines (said().loadFileAsString());
+        for (const auto& line : lines)
+            if (line.startsWith (start))
+                return true;
+        return false;
     }
 
     std::vector<std::string> switches { "--print-parameters" }; // what the tests read the parameters from
     const testing_support::ScopedScreenLock screen; // the window takes the focus, and the user types into it
     const juce::File folder = juce::File::createTempFile ("murl-host-window");
     pid_t host = 0;
-    unsigned long window = 0;
+    std::vector<unsigned long> windows;                             // left to right
+    std::vector<std::unique_ptr<client_windows::FocusWatch>> focus; // one for each window
     bool waited = false;
 };
 
@@ -184,6 +232,7 @@ namespace spot
 constexpr Spot nothing { 808, 360 }; // below the name: a first click that the window manager takes
 constexpr Spot hold { 240, 144 };
 constexpr Spot presetDisplay { 408, 32 };
+constexpr Spot toms { 680, 128 };
 constexpr Spot browserRow (int row) { return { 272, 53 + 28 * row + 14 }; } // the list starts at 172, 53
 } // namespace spot
 
@@ -191,8 +240,9 @@ TEST_F (HostWindow, AValueTypedIntoAKnobIsSet)
 {
     click (spot::nothing);
     click (spot::hold, 2);
-    user ({ "type", "--delay", "50", "250" });
-    user ({ "key", "Return" });
+    type ("250");
+    key ("Return");
+    EXPECT_TRUE (eventually ([&] { return hostSaid ("murl-host: window 1 set Hold to 250"); }));
     ASSERT_EQ (closeAndWait(), "exited with 0");
     EXPECT_TRUE (leftAt ("Hold").startsWith ("250")) << "Hold left at " << leftAt ("Hold");
 }
@@ -203,10 +253,40 @@ TEST_F (HostWindow, ANameTypedIntoTheSaveDialogNamesThePreset)
     click (spot::presetDisplay);
     click (spot::browserRow (0)); // FACTORY closes: "Save Preset" is the third row
     click (spot::browserRow (2));
-    user ({ "type", "--delay", "50", "Big Kick" });
-    user ({ "key", "Return" });
+    type ("Big Kick");
+    key ("Return");
+    const auto preset = home().getChildFile (".config/Korvel/MURL/Presets/User/Big Kick.kor");
+    EXPECT_TRUE (eventually ([&] { return preset.existsAsFile(); }));
     ASSERT_EQ (closeAndWait(), "exited with 0");
-    EXPECT_TRUE (home().getChildFile (".config/Korvel/MURL/Presets/User/Big Kick.kor").existsAsFile());
     EXPECT_EQ (leftAt ("Bypass").toStdString(), "Off") << "the name's letters are no shortcuts";
 }
+
+// Two instances side by side, as on two drum tracks. While a knob's field or the preset browser is open in the left
+// window, a click on the right window's TOMS tab acts in the right window.
+class TwoHostWindows : public HostWindow, public testing::WithParamInterface<const char*>
+{
+protected:
+    int windowsToOpen() const override { return 2; }
+};
+
+TEST_P (TwoHostWindows, AClickActsInTheWindowItLandsIn)
+{
+    const juce::String open (GetParam());
+    click (spot::nothing, 1, 1);
+    if (open == "field")
+    {
+        click (spot::hold, 2, 1);
+        type ("31");
+    }
+    else
+        click (spot::presetDisplay, 1, 1);
+
+    click (spot::toms, 1, 2);
+    EXPECT_TRUE (eventually ([&] { return hostSaid ("murl-host: window 2 set Mode to Toms"); }));
+    ASSERT_EQ (closeAndWait(), "exited with 0");
+    EXPECT_EQ (leftAt ("Mode", 1).toStdString(), "Basic") << open;
+    EXPECT_EQ (leftAt ("Hold", 1).toStdString(), "50 ms") << open << ": what was typed is discarded";
+}
+
+INSTANTIATE_TEST_SUITE_P (WithAFieldOrTheBrowserOpen, TwoHostWindows, testing::Values ("field", "browser"));
 } // namespace

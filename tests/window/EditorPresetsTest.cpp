@@ -367,6 +367,33 @@ TEST_F (EditorPresets, ADoubleClickOnTheDisplayLeavesTheBrowserOpen)
     EXPECT_TRUE (display.highlightLocked);
 }
 
+// Escape closes the browser whenever it is on top: at once after the double-click that opened it, with the pointer
+// still on the display, and with the keyboard focus gone back to a control of the window.
+TEST_F (EditorPresets, EscapeClosesTheBrowserWhereverTheFocusIs)
+{
+    auto& display = editor.getHeader().presetDisplay;
+    const auto centre = editor.getLocalPoint (display.getParentComponent(), display.getBounds().getCentre()).toFloat();
+    w.driver->placePointer (centre);
+
+    for (const auto* focus : { "the browser", "the A button", "the window" })
+    {
+        w.driver->doubleClick (centre);
+        testing_support::pumpMessages (20);
+        ASSERT_TRUE (editor.getCallouts().isPresetBrowserOpen()) << focus;
+        if (juce::String (focus) == "the A button")
+            editor.getHeader().slotAButton.grabKeyboardFocus();
+        else if (juce::String (focus) == "the window")
+            editor.grabKeyboardFocus();
+
+        w.driver->key (juce::KeyPress (juce::KeyPress::escapeKey));
+        testing_support::pumpMessages (20);
+        EXPECT_FALSE (editor.getCallouts().isPresetBrowserOpen()) << focus;
+        EXPECT_FALSE (display.highlightLocked) << focus;
+        w.settle();
+        testing_support::pumpMessages (250); // past the guard against reopening
+    }
+}
+
 // Tab goes round the dialog's own controls, and no letter typed on any of them reaches the window behind.
 TEST_F (EditorPresets, TabAndLettersStayInsideADialog)
 {

@@ -7,6 +7,7 @@
 #include "LoopPlayer.h"
 #include "OfflineRender.h"
 #include "PluginHost.h"
+#include "PluginWindows.h"
 #include "WavFiles.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -66,22 +67,6 @@ bool sameFile (const juce::File& a, const juce::File& b)
            || std::filesystem::equivalent (std::filesystem::path (a.getFullPathName().toStdString()),
                                            std::filesystem::path (b.getFullPathName().toStdString()), error);
 }
-
-class HostWindow final : public juce::DocumentWindow
-{
-public:
-    explicit HostWindow (juce::AudioProcessorEditor* editor)
-        : DocumentWindow ("MURL", juce::Colours::black, juce::DocumentWindow::closeButton)
-    {
-        setUsingNativeTitleBar (true);
-        setContentNonOwned (editor, true);
-        setResizable (false, false);
-        centreWithSize (getWidth(), getHeight());
-        setVisible (true);
-    }
-
-    void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
-};
 
 int run (juce::StringArray args)
 {
@@ -165,16 +150,19 @@ int run (juce::StringArray args)
 
     murlhost::LoopPlayer player (plugin, input.samples, input.sampleRate);
     std::cout << "murl-host: " << player.start() << "; close the window to quit" << std::endl;
-    HostWindow window (editor.get());
+    murlhost::PluginWindows windows (*editor, murlhost::windowsWanted(), bundle, input.sampleRate, blockSize,
+                                     input.samples.getNumChannels());
     juce::MessageManager::getInstance()->runDispatchLoop();
     player.stop();
     // Where the user left the plug-in, for whoever drove its window.
     if (printParameters)
+    {
         for (auto* parameter : plugin.getParameters())
             std::cout << "murl-host: left " << parameter->getName (64) << " at " << parameter->getCurrentValueAsText()
                       << std::endl;
-    // As a host does: the plug-in's view leaves the window and is deleted while the window that held it still stands.
-    window.clearContentComponent();
+        windows.sayWhereOthersWereLeft();
+    }
+    windows.close();
     editor.reset();
     return 0;
 }

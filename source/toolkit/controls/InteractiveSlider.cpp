@@ -441,6 +441,15 @@ InteractiveSlider::InlineEditLabel::InlineEditLabel (juce::Colour textColour, ju
     setFont (valueFont);
 }
 
+bool InteractiveSlider::InlineEditLabel::keyPressed (const juce::KeyPress& key)
+{
+    auto* field = getCurrentTextEditor();
+    if (field == nullptr)
+        return false;
+    field->grabKeyboardFocus();
+    return field->keyPressed (key);
+}
+
 void InteractiveSlider::InlineEditLabel::textEditorFocusLost (juce::TextEditor& lost)
 {
     // The window lost the system's focus, not the field its place: it stays open for the user's return.

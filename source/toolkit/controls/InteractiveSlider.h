@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/controls/ModalInItsWindow.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -81,10 +83,19 @@ public:
     // field is modal), and stays open while the window as a whole loses and regains the system's focus. On Linux a
     // window manager takes the focus from the plug-in's window at every click on it and the framework takes it
     // back, handing it to whatever held it before; the field takes it back in turn.
-    class InlineEditLabel : public juce::Label
+    class InlineEditLabel : public juce::Label, public KorUI::ModalInItsWindow
     {
     public:
         InlineEditLabel (juce::Colour textColour, juce::Font valueFontToUse);
+
+        // A press in another window discards what was typed, as a press elsewhere in this one does.
+        void closeForAnotherWindow() override { juce::Label::inputAttemptWhenModal(); }
+
+        // The label is modal while its field is open, so the framework gives it the keys that it cannot give to
+        // the focused control: those that come while the framework, regaining the system's focus, has handed the
+        // focus to another control without telling the field, a turn of the message loop before the field takes
+        // it back. They are the field's, and so is the focus.
+        bool keyPressed (const juce::KeyPress& key) override;
 
         class InlineConfirmTextEditor : public juce::TextEditor, private juce::FocusChangeListener
         {

@@ -197,7 +197,8 @@ TEST (InteractiveSlider, EscapeOrAClickElsewhereRestoresTheValueFromBeforeTheEdi
 }
 
 // Under a window manager that takes the focus from the plug-in's window at each click on it, the framework takes it
-// back and hands it to the control that held it before, even where the field has taken it since.
+// back and hands it to the control that held it before, even where the field has taken it since. The keys that
+// arrive with the focus, before the message loop turns, are the field's too.
 TEST (InteractiveSlider, TheFieldOutlivesTheWindowLosingAndRegainingTheFocus)
 {
     juce::Component window;
@@ -217,16 +218,18 @@ TEST (InteractiveSlider, TheFieldOutlivesTheWindowLosingAndRegainingTheFocus)
     driver.doubleClick ({ 48.0f, 48.0f });
     ASSERT_TRUE (knob->isEditing());
     peer->handleFocusGain();
+    driver.type ("2");
     deliverPendingMessages();
 
     // And once more with the field open, as the next click in it does.
     peer->handleFocusLoss();
     deliverPendingMessages();
     peer->handleFocusGain();
+    driver.type ("5");
     deliverPendingMessages();
 
     ASSERT_TRUE (knob->isEditing());
-    driver.type ("250");
+    driver.type ("0");
     driver.key (juce::KeyPress { juce::KeyPress::returnKey });
     EXPECT_DOUBLE_EQ (knob->getValue(), 250.0);
     EXPECT_FALSE (knob->isEditing());
