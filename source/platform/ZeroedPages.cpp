@@ -30,6 +30,16 @@ ZeroedPages::ZeroedPages (std::size_t bytes)
         throw std::bad_alloc();
 }
 
+void ZeroedPages::makeResident() noexcept
+{
+    // No page is smaller than this, so one write in each step reaches every page.
+    constexpr std::size_t smallestPage = 4096;
+    auto* bytes = static_cast<volatile unsigned char*> (base);
+
+    for (std::size_t at = 0; at < size; at += smallestPage)
+        bytes[at] = 0;
+}
+
 ZeroedPages::~ZeroedPages()
 {
 #if defined(_WIN32)

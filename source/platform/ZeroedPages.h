@@ -19,6 +19,10 @@ public:
 
     void* data() const noexcept { return base; }
 
+    // Has the system back every page with memory now, by writing a zero into each, so that whoever writes the block
+    // later never waits on the system for a page. Only while nobody else writes the block.
+    void makeResident() noexcept;
+
 private:
     void* base = nullptr;
     std::size_t size = 0;

@@ -240,6 +240,8 @@ void MURLAPAudioProcessor::handleAsyncUpdate()
 
 void MURLAPAudioProcessor::addWaveformViewer() noexcept
 {
+    // The audio thread writes the ring only once a viewer asks, so its pages can be made resident here first.
+    waveformRing.makeResident();
     viewerCount.fetch_add (1, std::memory_order_acq_rel);
     viewerRequest.store (true, std::memory_order_release);
 }

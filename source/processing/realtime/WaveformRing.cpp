@@ -10,6 +10,12 @@ WaveformRing::WaveformRing (int capacity)
 {
 }
 
+void WaveformRing::makeResident() noexcept
+{
+    if (!resident.exchange (true, std::memory_order_acq_rel))
+        storage.makeResident();
+}
+
 int WaveformRing::available() const noexcept
 {
     return distance (readPosition.load (std::memory_order_acquire), writePosition.load (std::memory_order_acquire));

@@ -22,9 +22,9 @@ static_assert (std::is_trivially_copyable_v<WaveformRecord> && std::is_aggregate
 
 // A lock-free single-producer, single-consumer ring of WaveformRecords: the audio thread pushes, the waveform
 // display on the message thread drains. Storage is allocated once, at construction, in pages the system hands out
-// zeroed: they take memory only once records are written to them, so an instance whose window never opens keeps
-// none of its 17 MB. One slot always stays empty, so equal indices mean an empty ring. A full ring drops what is
-// pushed and never overwrites unread records.
+// zeroed: they take memory only once a window asks for the waveform (makeResident), so an instance whose window
+// never opens keeps none of its 17 MB. One slot always stays empty, so equal indices mean an empty ring. A full ring
+// drops what is pushed and never overwrites unread records.
 class WaveformRing
 {
 public:
@@ -33,6 +33,10 @@ public:
     explicit WaveformRing (int capacity = defaultCapacity);
 
     int capacity() const noexcept { return size; }
+
+    // Message thread, before the first record is pushed: the first pushes after a window opens would otherwise fault
+    // in fresh pages on the audio thread, 17 MB of them over the first 30 s. Later calls do nothing.
+    void makeResident() noexcept;
     int available() const noexcept;
     int freeSpace() const noexcept { return size - 1 - available(); }
 
@@ -58,4 +62,5 @@ private:
     int size;
     std::atomic<int> readPosition { 0 };
     std::atomic<int> writePosition { 0 };
+    std::atomic<bool> resident { false };
 };

@@ -107,7 +107,8 @@ std::size_t residentRingBytes (MURLAPAudioProcessor& processor)
 #endif
 
 // One instance per drum, most of them never opened: until a window asks for the waveform, the ring's 17 MB cost no
-// memory. A window opened after playing still draws what follows.
+// memory; once one does, all of it is there before the audio thread writes. A window opened after playing still
+// draws what follows.
 TEST (WaveformDisplay, AnInstanceWithoutAWindowKeepsNoneOfTheRingAndAWindowOpenedLaterDraws)
 {
     testing_toolkit::ScopedManualClock clockStand;
@@ -140,7 +141,13 @@ TEST (WaveformDisplay, AnInstanceWithoutAWindowKeepsNoneOfTheRingAndAWindowOpene
     EXPECT_LT (residentRingBytes (processor), 64u * 1024u);
 #endif
 
+    // The window's asking makes the whole ring resident at once, so that the audio thread never waits on the
+    // system for a page of it.
     processor.addWaveformViewer();
+#if JUCE_LINUX
+    EXPECT_EQ (residentRingBytes (processor),
+               ((sizeof (WaveformRecord) * (std::size_t) processor.getWaveformRing().capacity() + 4095) / 4096) * 4096);
+#endif
     WaveformDisplay display (processor);
     display.setSize (304, 224);
     play (drums.size() / 2, drums.size(), &display);
