@@ -79,8 +79,15 @@ juce::MemoryBlock stateWithRootAttributes (MURLAPAudioProcessor& processor, int 
     processor.getStateInformation (saved);
     auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
 
-    juce::MemoryBlock slotBlock;
-    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (rootWithAttributes (count, distinctNames)), slotBlock);
+    // Wrapped as the framework wraps a document, straight from the text: parsing it here would cost what the
+    // benchmark measures the refusal of.
+    const auto text = rootWithAttributes (count, distinctNames);
+    juce::MemoryOutputStream slot;
+    slot.writeInt (0x21324356);
+    slot.writeInt ((int) text.getNumBytesAsUTF8());
+    slot.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    slot.writeByte (0);
+    const auto slotBlock = slot.getMemoryBlock();
 
     for (const auto* tag : { "STATE_A", "STATE_B" })
         if (auto* stored = state->getChildByName (tag))
@@ -120,6 +127,11 @@ void loadPresetWithRootAttributes (benchmark::State& state, bool distinctNames)
     state.SetComplexityN (state.range (0));
 }
 
+void rootAttributeCounts (benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg (900)->Arg (9000)->Arg (90000)->Unit (benchmark::kMillisecond);
+}
+
 void paintPresetDisplayWithLongText (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -144,30 +156,11 @@ BENCHMARK (restoreStateWithRepeatedElements)
     ->Range (1000, 100000)
     ->Unit (benchmark::kMillisecond)
     ->Complexity();
-BENCHMARK_CAPTURE (restoreStateWithRootAttributes, distinctNames, true)
-    ->Arg (900)
-    ->Arg (9000)
-    ->Arg (90000)
-    ->Unit (benchmark::kMillisecond)
-    ->Complexity();
-BENCHMARK_CAPTURE (restoreStateWithRootAttributes, oneName, false)
-    ->Arg (900)
-    ->Arg (9000)
-    ->Arg (90000)
-    ->Unit (benchmark::kMillisecond)
-    ->Complexity();
-BENCHMARK_CAPTURE (loadPresetWithRootAttributes, distinctNames, true)
-    ->Arg (900)
-    ->Arg (9000)
-    ->Arg (90000)
-    ->Unit (benchmark::kMillisecond)
-    ->Complexity();
-BENCHMARK_CAPTURE (loadPresetWithRootAttributes, oneName, false)
-    ->Arg (900)
-    ->Arg (9000)
-    ->Arg (90000)
-    ->Unit (benchmark::kMillisecond)
-    ->Complexity();
+// Past 1,000 different names a document is refused before it is parsed, so the distinct-name runs fit no one curve.
+BENCHMARK_CAPTURE (restoreStateWithRootAttributes, distinctNames, true)->Apply (rootAttributeCounts);
+BENCHMARK_CAPTURE (restoreStateWithRootAttributes, oneName, false)->Apply (rootAttributeCounts)->Complexity();
+BENCHMARK_CAPTURE (loadPresetWithRootAttributes, distinctNames, true)->Apply (rootAttributeCounts);
+BENCHMARK_CAPTURE (loadPresetWithRootAttributes, oneName, false)->Apply (rootAttributeCounts)->Complexity();
 BENCHMARK (paintPresetDisplayWithLongText)
     ->RangeMultiplier (10)
     ->Range (100, 1000000)
