@@ -90,8 +90,7 @@ namespace
 {
 bool isLearnProfile (const juce::XmlElement& element) { return element.getTagName() == learnProfileTag.toString(); }
 
-// A host state's slot was read as a value tree, which keeps no text and lost its learn profiles at every depth before
-// the check; a PARAM holding only those was a bare PARAM there.
+// A host state's slot passes over text and learn profiles at any depth: a PARAM holding only those counts as bare.
 bool holdsOnlyWhatASlotPassesOver (const juce::XmlElement& param)
 {
     for (auto* child = param.getFirstChildElement(); child != nullptr; child = child->getNextElement())

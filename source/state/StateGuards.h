@@ -37,9 +37,8 @@ enum class StoredState
     // bare "PARAM" makes the state invalid, text included. Every parameter is read, "Bypass" too.
     presetFile,
 
-    // One of the host state's slots, read as the value tree made of it always was: that tree holds no text, and its
-    // learn profiles were removed at every depth before the check. "Bypass" is the instance's, not the slot's, and
-    // is left out.
+    // One of the host state's slots: text and learn profiles at any depth are passed over. "Bypass" is the
+    // instance's, not the slot's, and is left out.
     hostStateSlot
 };
 

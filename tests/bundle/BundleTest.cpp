@@ -267,6 +267,7 @@ TEST_F (HostedPlugin, HostBypassKeepsTheReportedDelay)
     EXPECT_EQ (aligned.getMagnitude (0, 101, 4096 - 101), 0.0f);
     plugin().releaseResources();
 }
+
 // A host bypasses MURL with its own button, which it switches between two blocks, as it does MURL's own Bypass.
 // Going in and coming out must both be ramped: the largest step between two output samples stays near the largest
 // step of the tone itself.

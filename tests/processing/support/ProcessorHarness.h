@@ -28,9 +28,9 @@ public:
         processor.prepareToPlay (sampleRate, blockSize);
     }
 
-    // Runs the signal through in blocks, in place. betweenBlocks runs before each block, at its first sample.
-    // Plays the signal in blocks, in place; the blocks starting where bypassedByHost says so are handed to the
-    // processor's bypassed entry point, as a host that bypasses by block would.
+    // Plays the signal in blocks, in place. betweenBlocks runs before each block, at its first sample; the blocks
+    // starting where bypassedByHost says so are handed to the processor's bypassed entry point, as a host that
+    // bypasses by block would.
     void play (juce::AudioBuffer<float>& signal, const std::function<void (int)>& betweenBlocks = {},
                const std::function<bool (int)>& bypassedByHost = {})
     {
