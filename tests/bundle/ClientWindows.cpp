@@ -250,6 +250,7 @@ FocusWatch::FocusWatch (unsigned long hostWindow)
 FocusWatch::~FocusWatch() = default;
 
 bool FocusWatch::watches() const { return connection->view != 0; }
+unsigned long FocusWatch::pluginWindow() const { return connection->view; }
 
 void FocusWatch::forget()
 {

@@ -38,6 +38,8 @@ public:
 
     // Whether the host's window holds a plug-in window to watch.
     bool watches() const;
+    // The plug-in's window inside the host's.
+    unsigned long pluginWindow() const;
 
     // Forgets the focus changes so far: call before the clicks whose focus is awaited.
     void forget();

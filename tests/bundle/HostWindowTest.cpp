@@ -289,4 +289,41 @@ TEST_P (TwoHostWindows, AClickActsInTheWindowItLandsIn)
 }
 
 INSTANTIATE_TEST_SUITE_P (WithAFieldOrTheBrowserOpen, TwoHostWindows, testing::Values ("field", "browser"));
+
+// The user turns to the right window by keyboard alone, as Alt+Tab or a focus that follows the mouse does, while the
+// left window holds a knob's field: what is typed there never reaches the left instance.
+TEST_F (TwoHostWindows, KeysTypedInTheOtherWindowStayOutOfTheField)
+{
+    click (spot::nothing, 1, 1);
+    click (spot::hold, 2, 1);
+    type ("3");
+    focus.at (1)->forget();
+    user ({ "windowfocus", "--sync", std::to_string (windows.at (1)) });
+    ASSERT_TRUE (focus.at (1)->waitForFocus (1, 5s)) << "the focus stays out of window 2";
+    type ("9");
+    key ("Return");
+    click (spot::toms, 1, 2); // the keys before it have been handled once the host tells of this
+    EXPECT_TRUE (eventually ([&] { return hostSaid ("murl-host: window 2 set Mode to Toms"); }));
+    ASSERT_EQ (closeAndWait(), "exited with 0");
+    EXPECT_FALSE (hostSaid ("murl-host: window 1 set Hold"));
+    EXPECT_EQ (leftAt ("Hold", 1).toStdString(), "50 ms");
+    EXPECT_EQ (leftAt ("Hold", 2).toStdString(), "50 ms");
+}
+
+// A host may hide a plug-in's window and show it again on its own, as it does when its track is shown anew: that is
+// no turn of the user's to the other window, and the field the user is typing in stays open.
+TEST_F (TwoHostWindows, TheHostShowingTheOtherWindowAgainLeavesTheFieldOpen)
+{
+    click (spot::nothing, 1, 1);
+    click (spot::hold, 2, 1);
+    type ("3");
+    const auto right = std::to_string (focus.at (1)->pluginWindow());
+    user ({ "windowunmap", "--sync", right });
+    user ({ "windowmap", "--sync", right });
+    type ("9");
+    key ("Return");
+    EXPECT_TRUE (eventually ([&] { return hostSaid ("murl-host: window 1 set Hold to 39"); }));
+    ASSERT_EQ (closeAndWait(), "exited with 0");
+    EXPECT_EQ (leftAt ("Hold", 2).toStdString(), "50 ms");
+}
 } // namespace

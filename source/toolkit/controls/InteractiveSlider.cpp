@@ -443,8 +443,11 @@ InteractiveSlider::InlineEditLabel::InlineEditLabel (juce::Colour textColour, ju
 
 bool InteractiveSlider::InlineEditLabel::keyPressed (const juce::KeyPress& key)
 {
+    // The framework hands this modal label the keys of every window it blocks; only this window's are the field's.
     auto* field = getCurrentTextEditor();
-    if (field == nullptr)
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const auto* window = getTopLevelComponent();
+    if (field == nullptr || focused == nullptr || !(focused == window || window->isParentOf (focused)))
         return false;
     field->grabKeyboardFocus();
     return field->keyPressed (key);

@@ -93,8 +93,8 @@ public:
 
         // The label is modal while its field is open, so the framework gives it the keys that it cannot give to
         // the focused control: those that come while the framework, regaining the system's focus, has handed the
-        // focus to another control without telling the field, a turn of the message loop before the field takes
-        // it back. They are the field's, and so is the focus.
+        // focus to another control of this window without telling the field, a turn of the message loop before
+        // the field takes it back. They are the field's, and so is the focus. Keys typed in another window are not.
         bool keyPressed (const juce::KeyPress& key) override;
 
         class InlineConfirmTextEditor : public juce::TextEditor, private juce::FocusChangeListener

@@ -18,7 +18,17 @@ void ModalInItsWindow::closeAllOutside (const juce::Component& topLevel)
             closing->closeForAnotherWindow();
 }
 
-ModalInOtherWindowsCloser::~ModalInOtherWindowsCloser() { follow (nullptr); }
+ModalInOtherWindowsCloser::ModalInOtherWindowsCloser (juce::Component& windowToWatch)
+    : window (windowToWatch)
+{
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+ModalInOtherWindowsCloser::~ModalInOtherWindowsCloser()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    follow (nullptr);
+}
 
 void ModalInOtherWindowsCloser::windowMoved() { follow (window.getTopLevelComponent()); }
 
@@ -34,9 +44,18 @@ void ModalInOtherWindowsCloser::follow (juce::Component* newTop)
 }
 
 // The framework tells the listeners of a window that comes to the front before it puts another window's modal
-// component back in front of it.
+// component back in front of it. It does so too when the host maps the window again, which is no turn of the user's;
+// the press that brings it forward is already down when it does.
 void ModalInOtherWindowsCloser::componentBroughtToFront (juce::Component& front)
 {
-    ModalInItsWindow::closeAllOutside (front);
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        ModalInItsWindow::closeAllOutside (front);
+}
+
+void ModalInOtherWindowsCloser::globalFocusChanged (juce::Component* focused)
+{
+    if (auto* own = top.getComponent();
+        own != nullptr && focused != nullptr && (focused == own || own->isParentOf (focused)))
+        ModalInItsWindow::closeAllOutside (*own);
 }
 } // namespace KorUI

@@ -23,15 +23,13 @@ public:
 };
 
 // Follows the top-level component of a window as hosts move it onto and off the desktop, and closes what other
-// windows hold modal whenever that top-level component is brought to the front. Message thread only.
-class ModalInOtherWindowsCloser final : private juce::ComponentListener
+// windows hold modal whenever the user turns to this window: a press brings its top-level component to the front,
+// or the keyboard focus arrives in it (a window switched to by keyboard). A window the host shows again on its own
+// closes nothing. Message thread only.
+class ModalInOtherWindowsCloser final : private juce::ComponentListener, private juce::FocusChangeListener
 {
 public:
-    explicit ModalInOtherWindowsCloser (juce::Component& windowToWatch)
-        : window (windowToWatch)
-    {
-    }
-
+    explicit ModalInOtherWindowsCloser (juce::Component& windowToWatch);
     ~ModalInOtherWindowsCloser() override;
 
     // Call from the window's parentHierarchyChanged.
@@ -40,6 +38,7 @@ public:
 private:
     void follow (juce::Component* newTop);
     void componentBroughtToFront (juce::Component& front) override;
+    void globalFocusChanged (juce::Component* focused) override;
 
     juce::Component& window;
     juce::Component::SafePointer<juce::Component> top;
