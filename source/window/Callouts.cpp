@@ -39,9 +39,9 @@ public:
     // Hidden at once, as the framework hides a box after a press outside it; the press goes on to the other window.
     void closeForAnotherWindow() override { closeNow(); }
 
-    // Escape closes the box whenever it is open. The framework's box treats Escape as a press, which a box younger
-    // than 200 ms ignores while the pointer is on the area it points at: just after the double-click that opened it.
-    // While the box is modal, the keys of every control of the window come to it.
+    // Escape closes the box whenever it is open. The framework's box treats Escape as a press, which a young box
+    // ignores while the pointer is on the area it points at: just after the double-click that opened it. While the
+    // box is modal, the keys of every control of the window come to it.
     bool keyPressed (const juce::KeyPress& key) override
     {
         if (!key.isKeyCode (juce::KeyPress::escapeKey))

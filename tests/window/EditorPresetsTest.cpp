@@ -374,6 +374,8 @@ TEST_F (EditorPresets, EscapeClosesTheBrowserWhereverTheFocusIs)
     auto& display = editor.getHeader().presetDisplay;
     const auto centre = editor.getLocalPoint (display.getParentComponent(), display.getBounds().getCentre()).toFloat();
     w.driver->placePointer (centre);
+    ASSERT_EQ (juce::Desktop::getMousePosition(), editor.localPointToGlobal (centre).roundToInt())
+        << "the pointer must be on the display, where a young box passes over a press";
 
     for (const auto* focus : { "the browser", "the A button", "the window" })
     {
