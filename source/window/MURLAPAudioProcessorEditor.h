@@ -2,6 +2,7 @@
 
 #include "processing/realtime/MessageThreadPoller.h"
 #include "toolkit/automation/KorAaxAutomation.h"
+#include "toolkit/controls/FrontUnderThePointer.h"
 #include "toolkit/controls/ModalInItsWindow.h"
 #include "toolkit/dialogs/OverlayHost.h"
 #include "toolkit/look/LookAndFeels.h"
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<juce::KeyListener> keyListener;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     KorUI::ModalInOtherWindowsCloser otherWindowsModal { *this };
+    KorUI::FrontUnderThePointer frontUnderThePointer { *this };
     std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>> (true);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MURLAPAudioProcessorEditor)

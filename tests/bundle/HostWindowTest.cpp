@@ -326,4 +326,24 @@ TEST_F (TwoHostWindows, TheHostShowingTheOtherWindowAgainLeavesTheFieldOpen)
     ASSERT_EQ (closeAndWait(), "exited with 0");
     EXPECT_EQ (leftAt ("Hold", 2).toStdString(), "50 ms");
 }
+
+class TwoHostWindowsAtRest : public HostWindow
+{
+protected:
+    int windowsToOpen() const override { return 2; }
+};
+
+// After a click in the right window, the wheel over the left window's knob turns that knob, not the right one's.
+TEST_F (TwoHostWindowsAtRest, TheWheelTurnsTheKnobOfTheWindowItIsOver)
+{
+    click (spot::nothing, 1, 2);
+    int x = 0, y = 0;
+    ASSERT_TRUE (client_windows::screenPosition (windows.at (0), x, y));
+    user ({ "mousemove", std::to_string (x + spot::hold.x), std::to_string (y + spot::hold.y), "click", "--repeat", "3",
+            "--delay", "80", "4" });
+    EXPECT_TRUE (eventually ([&] { return hostSaid ("murl-host: window 1 set Hold to"); }));
+    ASSERT_EQ (closeAndWait(), "exited with 0");
+    EXPECT_NE (leftAt ("Hold", 1).toStdString(), "50 ms");
+    EXPECT_EQ (leftAt ("Hold", 2).toStdString(), "50 ms");
+}
 } // namespace
