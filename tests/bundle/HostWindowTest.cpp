@@ -290,9 +290,16 @@ TEST_P (TwoHostWindows, AClickActsInTheWindowItLandsIn)
 
 INSTANTIATE_TEST_SUITE_P (WithAFieldOrTheBrowserOpen, TwoHostWindows, testing::Values ("field", "browser"));
 
+// Two instances side by side, with nothing open at the start.
+class TwoHostWindowsOpen : public HostWindow
+{
+protected:
+    int windowsToOpen() const override { return 2; }
+};
+
 // The user turns to the right window by keyboard alone, as Alt+Tab or a focus that follows the mouse does, while the
 // left window holds a knob's field: what is typed there never reaches the left instance.
-TEST_F (TwoHostWindows, KeysTypedInTheOtherWindowStayOutOfTheField)
+TEST_F (TwoHostWindowsOpen, KeysTypedInTheOtherWindowStayOutOfTheField)
 {
     click (spot::nothing, 1, 1);
     click (spot::hold, 2, 1);
@@ -312,7 +319,7 @@ TEST_F (TwoHostWindows, KeysTypedInTheOtherWindowStayOutOfTheField)
 
 // A host may hide a plug-in's window and show it again on its own, as it does when its track is shown anew: that is
 // no turn of the user's to the other window, and the field the user is typing in stays open.
-TEST_F (TwoHostWindows, TheHostShowingTheOtherWindowAgainLeavesTheFieldOpen)
+TEST_F (TwoHostWindowsOpen, TheHostShowingTheOtherWindowAgainLeavesTheFieldOpen)
 {
     click (spot::nothing, 1, 1);
     click (spot::hold, 2, 1);
@@ -327,14 +334,8 @@ TEST_F (TwoHostWindows, TheHostShowingTheOtherWindowAgainLeavesTheFieldOpen)
     EXPECT_EQ (leftAt ("Hold", 2).toStdString(), "50 ms");
 }
 
-class TwoHostWindowsAtRest : public HostWindow
-{
-protected:
-    int windowsToOpen() const override { return 2; }
-};
-
 // After a click in the right window, the wheel over the left window's knob turns that knob, not the right one's.
-TEST_F (TwoHostWindowsAtRest, TheWheelTurnsTheKnobOfTheWindowItIsOver)
+TEST_F (TwoHostWindowsOpen, TheWheelTurnsTheKnobOfTheWindowItIsOver)
 {
     click (spot::nothing, 1, 2);
     int x = 0, y = 0;
