@@ -11,22 +11,12 @@
 // square; the argument is the number of repeats, of attributes, or of characters.
 namespace
 {
-// The processor's own state, both slots replaced by one parameter element written `repeats` times.
-juce::MemoryBlock stateWithRepeatedElements (MURLAPAudioProcessor& processor, int repeats)
+// The processor's own state, both slots replaced by the given slot block.
+juce::MemoryBlock stateWithBothSlots (MURLAPAudioProcessor& processor, const juce::MemoryBlock& slotBlock)
 {
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-
-    juce::XmlElement slot ("MURLParams");
-    for (int i = 0; i < repeats; ++i)
-    {
-        auto* param = slot.createNewChildElement ("PARAM");
-        param->setAttribute ("id", "Threshold");
-        param->setAttribute ("value", "-18.0");
-    }
-    juce::MemoryBlock slotBlock;
-    juce::AudioProcessor::copyXmlToBinary (slot, slotBlock);
 
     for (const auto* tag : { "STATE_A", "STATE_B" })
         if (auto* stored = state->getChildByName (tag))
@@ -38,6 +28,21 @@ juce::MemoryBlock stateWithRepeatedElements (MURLAPAudioProcessor& processor, in
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (*state, block);
     return block;
+}
+
+// The processor's own state, both slots replaced by one parameter element written `repeats` times.
+juce::MemoryBlock stateWithRepeatedElements (MURLAPAudioProcessor& processor, int repeats)
+{
+    juce::XmlElement slot ("MURLParams");
+    for (int i = 0; i < repeats; ++i)
+    {
+        auto* param = slot.createNewChildElement ("PARAM");
+        param->setAttribute ("id", "Threshold");
+        param->setAttribute ("value", "-18.0");
+    }
+    juce::MemoryBlock slotBlock;
+    juce::AudioProcessor::copyXmlToBinary (slot, slotBlock);
+    return stateWithBothSlots (processor, slotBlock);
 }
 
 void restoreStateWithRepeatedElements (benchmark::State& state)
@@ -75,10 +80,6 @@ juce::String rootWithAttributes (int count, bool distinctNames)
 // The processor's own state, both slots replaced by a parameter root with many attributes.
 juce::MemoryBlock stateWithRootAttributes (MURLAPAudioProcessor& processor, int count, bool distinctNames)
 {
-    juce::MemoryBlock saved;
-    processor.getStateInformation (saved);
-    auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-
     // Wrapped as the framework wraps a document, straight from the text: parsing it here would cost what the
     // benchmark measures the refusal of.
     const auto text = rootWithAttributes (count, distinctNames);
@@ -87,18 +88,7 @@ juce::MemoryBlock stateWithRootAttributes (MURLAPAudioProcessor& processor, int 
     slot.writeInt ((int) text.getNumBytesAsUTF8());
     slot.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
     slot.writeByte (0);
-    const auto slotBlock = slot.getMemoryBlock();
-
-    for (const auto* tag : { "STATE_A", "STATE_B" })
-        if (auto* stored = state->getChildByName (tag))
-        {
-            stored->deleteAllTextElements();
-            stored->addTextElement (slotBlock.toBase64Encoding());
-        }
-
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*state, block);
-    return block;
+    return stateWithBothSlots (processor, slot.getMemoryBlock());
 }
 
 void restoreStateWithRootAttributes (benchmark::State& state, bool distinctNames)
