@@ -51,7 +51,6 @@ public:
     }
 
 private:
-    // As the framework hides a box after a press outside it.
     void closeNow()
     {
         exitModalState (0);
